@@ -1,0 +1,7 @@
+// The command loop: prompt, readline, history, interpreter.
+#pragma once
+
+#include "schema.h"
+
+// Runs until "quit" or the end of input; both end the process with status 255.
+[[noreturn]] void ciclo_comandi(Schema& schema);

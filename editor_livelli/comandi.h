@@ -1,0 +1,27 @@
+// Editing and display commands: add, fill, show, line, blok.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "schema.h"
+
+// What the interpreter hands every command: N already passed the row test, and
+// `tripletta` is the line's third word, empty when the line has none.
+struct Argomenti {
+    int n;
+    int riga_corrente;
+    std::string_view tripletta;
+};
+
+void scrivi_tripletta(std::string_view testo, Schema& schema, int riga, int colonna);
+
+void comando_add(Schema& schema, const Argomenti& argomenti);
+void comando_fill(Schema& schema, const Argomenti& argomenti);
+void comando_show(Schema& schema, const Argomenti& argomenti);
+void comando_line(Schema& schema, const Argomenti& argomenti);
+void comando_blok(Schema& schema, const Argomenti& argomenti);
+
+// The displays as text, built whole so each one goes out in a single write.
+std::string testo_riga(const Schema& schema, int riga);
+std::string testo_blok(const Schema& schema);

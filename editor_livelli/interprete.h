@@ -1,0 +1,14 @@
+// The command interpreter: one line in, the new current row out.
+#pragma once
+
+#include <string_view>
+
+#include "schema.h"
+
+inline constexpr int RIGA_INIZIALE = 1;
+
+// Splits the line, reads and tests the row number, runs the command and
+// returns the new current row (always 0..36). "quit" ends the process here.
+int esegui_comando(std::string_view riga, Schema& schema, int riga_corrente);
+
+extern const std::string_view TESTO_AIUTO;

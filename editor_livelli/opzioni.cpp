@@ -1,0 +1,100 @@
+// Option reading with getopt_long_only, so abbreviations, one or two dashes
+// and the diagnostics behave as in every GNU tool.
+#include "opzioni.h"
+
+#include <cstdlib>
+#include <getopt.h>
+#include <string>
+#include <string_view>
+
+#include "schema.h"
+#include "testo.h"
+#include "uscita.h"
+
+namespace {
+
+enum Opzione { T2I = 0, I2T = 1, TODO = 2, AIUTO = 3 };
+
+// Order matters to the abbreviation rules: "t" fits both t2i and todo.
+const option OPZIONI_LUNGHE[] = {
+    {"t2i", required_argument, nullptr, T2I},
+    {"i2t", required_argument, nullptr, I2T},
+    {"todo", no_argument, nullptr, TODO},
+    {"help", no_argument, nullptr, AIUTO},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr std::string_view LISTA_TODO =
+    "TODO:\n"
+    "\tAggiungere nelle opzioni di salvataggio e caricamento la possibilit\xC3\xA0 di inserire un "
+    "altro nome di file\n"
+    "\tediting di linea\n"
+    "\tinserimento a fine file dell'obiettivo del quadro\n";
+
+[[noreturn]] void termina()
+{
+    std::exit(255);
+}
+
+std::string numero_e_a_capo(std::int32_t n)
+{
+    return std::to_string(n) + '\n';
+}
+
+void da_tripletta_a_intero(const char* argomento)
+{
+    const Valori v = leggi_valori(argomento);
+    if (v.quanti < 3) {
+        scrivi_errore("inserisci tre valori separati da virgole!\n");
+        return;
+    }
+    scrivi_errore(numero_e_a_capo(tripletta_in_intero({v.valore[0], v.valore[1], v.valore[2]})));
+}
+
+void da_intero_a_tripletta(const char* argomento)
+{
+    const Tripletta t = intero_in_tripletta(leggi_intero(argomento));
+    scrivi_errore("(" + std::to_string(t.a) + ',' + std::to_string(t.b) + ',' +
+                  std::to_string(t.c) + ")\n");
+}
+
+void uso(const char* programma)
+{
+    std::string testo = "usage: ";
+    testo += programma ? programma : "editor_livelli";
+    testo += " [-t2i a,b,c | -i2t n] [-h | --help] [-todo]\n\n"
+             "\t-h:\t\tquesto messaggio\n"
+             "\t-t2i a,b,c:\tconverte la tripletta in un intero\n"
+             "\t-i2t n:\t\tconverte l'intero in tripletta\n"
+             "\t-todo:\t\tmiglioramenti del programma\n";
+    scrivi_errore(testo);
+}
+
+}  // namespace
+
+void leggi_opzioni(int argc, char** argv)
+{
+    for (;;) {
+        switch (getopt_long_only(argc, argv, "t:i:h", OPZIONI_LUNGHE, nullptr)) {
+        case -1:
+            return;
+        case T2I:
+            da_tripletta_a_intero(optarg);
+            termina();
+        case I2T:
+            da_intero_a_tripletta(optarg);
+            termina();
+        case TODO:
+            scrivi_errore(LISTA_TODO);
+            termina();
+        case AIUTO:
+        case 'h':
+            uso(argv[0]);
+            termina();
+        case '?':  // getopt has already said what was wrong
+            termina();
+        default:  // -t and -i are accepted and do nothing
+            break;
+        }
+    }
+}

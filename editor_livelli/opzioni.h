@@ -1,0 +1,6 @@
+// The command-line options: conversions, usage and the list of plans.
+#pragma once
+
+// Returns only when the command line holds no option that ends the process;
+// otherwise does that option's work and exits with status 255.
+void leggi_opzioni(int argc, char** argv);

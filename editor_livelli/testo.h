@@ -1,0 +1,34 @@
+// Reading words and numbers out of a command line or an option argument.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "schema.h"
+
+// atoi's rules for a 32-bit int: leading white space, an optional sign,
+// digits up to the first other character; no digits read as 0. Unlike glibc's
+// atoi, a value beyond the range reads as the nearest end instead of wrapping,
+// so a huge row number fails the row test rather than landing on a valid row.
+std::int32_t leggi_intero(std::string_view testo);
+
+// The first three words of a line split at blanks only, strtok-style: runs of
+// blanks are one separator and a tab belongs to its word. The words after the
+// third are never used, so they are not collected. A missing word is empty.
+struct Parole {
+    std::array<std::string_view, 3> parola;  // command, number, triplet text
+    int quante;                               // how many of them the line has
+};
+Parole dividi_parole(std::string_view riga);
+
+// Up to three numbers of a comma-separated text; empty fields give no value
+// and values after the third are ignored.
+struct Valori {
+    std::array<std::int32_t, 3> valore;
+    int quanti;
+};
+Valori leggi_valori(std::string_view testo);
+
+// A triplet text as the commands read it: missing components are 0.
+Tripletta leggi_tripletta(std::string_view testo);

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, then builds and runs every test twice: the optimised build and the
+# AddressSanitizer + UndefinedBehaviorSanitizer build.
+set -euo pipefail
+radice=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$radice"
+scripts/setup.sh
+lavori=$(nproc)
+for preset in default asan; do
+    echo "== $preset build" >&2
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$lavori"
+    ctest --preset "$preset" -j "$lavori"
+done

@@ -1,0 +1,257 @@
+// Process and pseudo-terminal helpers for the end-to-end tests.
+#include "processo.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<char*> vettore_argomenti(const std::vector<std::string>& argomenti)
+{
+    std::vector<char*> v;
+    for (const std::string& a : argomenti)
+        v.push_back(const_cast<char*>(a.c_str()));
+    v.push_back(nullptr);
+    return v;
+}
+
+int stato_da(int stato_grezzo)
+{
+    if (WIFEXITED(stato_grezzo))
+        return WEXITSTATUS(stato_grezzo);
+    return 128 + WTERMSIG(stato_grezzo);
+}
+
+// Reads what is there without blocking; false once the writer has closed.
+bool leggi_disponibile(int fd, std::string& destinazione)
+{
+    char blocco[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, blocco, sizeof blocco);
+        if (n > 0) {
+            destinazione.append(blocco, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && errno == EAGAIN;
+    }
+}
+
+void non_bloccante(int fd)
+{
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+}  // namespace
+
+Esito esegui(const Avvio& avvio)
+{
+    int ingresso[2], uscita[2], errori[2];
+    if (::pipe2(ingresso, O_CLOEXEC) || ::pipe2(uscita, O_CLOEXEC) || ::pipe2(errori, O_CLOEXEC))
+        throw std::runtime_error("pipe");
+    std::vector<char*> argv = vettore_argomenti(avvio.argomenti);
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        ::dup2(ingresso[0], 0);
+        ::dup2(uscita[1], 1);
+        ::dup2(errori[1], 2);
+        if (!avvio.cartella.empty() && ::chdir(avvio.cartella.c_str()) != 0)
+            ::_exit(121);
+        if (avvio.nel_figlio)
+            avvio.nel_figlio();
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(ingresso[0]);
+    ::close(uscita[1]);
+    ::close(errori[1]);
+    non_bloccante(ingresso[1]);
+    non_bloccante(uscita[0]);
+    non_bloccante(errori[0]);
+
+    Esito esito{};
+    std::size_t inviati = 0;
+    int scrittura = ingresso[1];
+    if (avvio.ingresso.empty()) {
+        ::close(scrittura);
+        scrittura = -1;
+    }
+    bool uscita_aperta = true, errori_aperti = true;
+    const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::signal(SIGPIPE, SIG_IGN);
+    while (uscita_aperta || errori_aperti) {
+        if (std::chrono::steady_clock::now() > scadenza) {
+            ::kill(figlio, SIGKILL);
+            break;
+        }
+        pollfd attese[3] = {{uscita_aperta ? uscita[0] : -1, POLLIN, 0},
+                            {errori_aperti ? errori[0] : -1, POLLIN, 0},
+                            {scrittura, POLLOUT, 0}};
+        ::poll(attese, 3, 200);
+        if (scrittura >= 0 && (attese[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t n = ::write(scrittura, avvio.ingresso.data() + inviati,
+                                      avvio.ingresso.size() - inviati);
+            if (n > 0)
+                inviati += static_cast<std::size_t>(n);
+            if ((n < 0 && errno != EAGAIN) || inviati == avvio.ingresso.size()) {
+                ::close(scrittura);
+                scrittura = -1;
+            }
+        }
+        if (uscita_aperta)
+            uscita_aperta = leggi_disponibile(uscita[0], esito.uscita);
+        if (errori_aperti)
+            errori_aperti = leggi_disponibile(errori[0], esito.errori);
+    }
+    if (scrittura >= 0)
+        ::close(scrittura);
+    ::close(uscita[0]);
+    ::close(errori[0]);
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    esito.stato = stato_da(stato);
+    return esito;
+}
+
+CartellaTemporanea::CartellaTemporanea()
+{
+    char modello[] = "/tmp/livelli-test-XXXXXX";
+    if (::mkdtemp(modello) == nullptr)
+        throw std::runtime_error("mkdtemp");
+    percorso_ = modello;
+}
+
+CartellaTemporanea::~CartellaTemporanea()
+{
+    std::error_code ignorato;
+    // A test may have left a directory without write permission behind.
+    std::filesystem::permissions(percorso_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignorato);
+    std::filesystem::remove_all(percorso_, ignorato);
+}
+
+std::string leggi_file(const std::string& percorso)
+{
+    std::ifstream f(percorso, std::ios::binary);
+    std::ostringstream contenuto;
+    contenuto << f.rdbuf();
+    return contenuto.str();
+}
+
+void scrivi_file(const std::string& percorso, std::string_view contenuto)
+{
+    std::ofstream f(percorso, std::ios::binary | std::ios::trunc);
+    f.write(contenuto.data(), static_cast<std::streamsize>(contenuto.size()));
+}
+
+Terminale::Terminale(std::vector<std::string> argomenti, std::string cartella)
+{
+    int errori[2];
+    if (::pipe2(errori, O_CLOEXEC))
+        throw std::runtime_error("pipe");
+    winsize dimensioni{};
+    dimensioni.ws_row = 40;
+    dimensioni.ws_col = 200;  // wide enough that no prompt line wraps
+    std::vector<char*> argv = vettore_argomenti(argomenti);
+    figlio_ = ::forkpty(&terminale_, nullptr, nullptr, &dimensioni);
+    if (figlio_ < 0)
+        throw std::runtime_error("forkpty");
+    if (figlio_ == 0) {
+        ::dup2(errori[1], 2);
+        if (!cartella.empty() && ::chdir(cartella.c_str()) != 0)
+            ::_exit(121);
+        ::setenv("TERM", "xterm", 1);
+        ::unsetenv("INPUTRC");
+        ::setenv("INPUTRC", "/dev/null", 1);  // the user's own bindings stay out
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(errori[1]);
+    errori_fd_ = errori[0];
+    non_bloccante(terminale_);
+    non_bloccante(errori_fd_);
+}
+
+Terminale::~Terminale()
+{
+    if (stato_ < 0 && figlio_ > 0) {
+        ::kill(figlio_, SIGKILL);
+        ::waitpid(figlio_, nullptr, 0);
+    }
+    ::close(terminale_);
+    ::close(errori_fd_);
+}
+
+void Terminale::digita(std::string_view tasti)
+{
+    while (!tasti.empty()) {
+        const ssize_t n = ::write(terminale_, tasti.data(), tasti.size());
+        if (n > 0)
+            tasti.remove_prefix(static_cast<std::size_t>(n));
+        else if (errno != EINTR && errno != EAGAIN)
+            return;
+    }
+}
+
+void Terminale::raccogli(int attesa_ms)
+{
+    pollfd attese[2] = {{terminale_, POLLIN, 0}, {errori_fd_, POLLIN, 0}};
+    ::poll(attese, 2, attesa_ms);
+    leggi_disponibile(terminale_, schermo_);
+    leggi_disponibile(errori_fd_, errori_);
+}
+
+bool Terminale::attendi(std::string_view testo, std::chrono::milliseconds limite)
+{
+    const auto scadenza = std::chrono::steady_clock::now() + limite;
+    for (;;) {
+        const auto trovato = schermo_.find(testo, visto_);
+        if (trovato != std::string::npos) {
+            visto_ = trovato + testo.size();
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > scadenza)
+            return false;
+        raccogli(50);
+    }
+}
+
+const std::string& Terminale::schermo()
+{
+    raccogli(0);
+    return schermo_;
+}
+
+const std::string& Terminale::errori()
+{
+    raccogli(0);
+    return errori_;
+}
+
+int Terminale::fine(std::chrono::milliseconds limite)
+{
+    const auto scadenza = std::chrono::steady_clock::now() + limite;
+    while (std::chrono::steady_clock::now() < scadenza) {
+        raccogli(20);
+        int stato = 0;
+        if (::waitpid(figlio_, &stato, WNOHANG) == figlio_) {
+            stato_ = stato_da(stato);
+            raccogli(0);
+            return stato_;
+        }
+    }
+    return -1;
+}

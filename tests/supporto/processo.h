@@ -1,0 +1,76 @@
+// Running the real programs the way users do: through pipes, or at a
+// pseudo-terminal typed at like a person.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+
+struct Esito {
+    std::string uscita;  // standard output
+    std::string errori;  // standard error
+    int stato;           // exit status, or 128 + signal
+};
+
+struct Avvio {
+    std::vector<std::string> argomenti;  // argomenti[0] is the program
+    std::string ingresso;                // fed to standard input, then closed
+    std::string cartella;                // working directory; empty: inherit
+    std::function<void()> nel_figlio;    // runs in the child just before exec
+};
+
+// Runs to completion (killed after 60 s, stato then 128 + SIGKILL).
+Esito esegui(const Avvio& avvio);
+
+// A fresh directory under /tmp, removed with its content on destruction.
+class CartellaTemporanea {
+public:
+    CartellaTemporanea();
+    ~CartellaTemporanea();
+    CartellaTemporanea(const CartellaTemporanea&) = delete;
+    CartellaTemporanea& operator=(const CartellaTemporanea&) = delete;
+    const std::string& percorso() const { return percorso_; }
+    std::string file(std::string_view nome) const { return percorso_ + "/" + std::string(nome); }
+
+private:
+    std::string percorso_;
+};
+
+std::string leggi_file(const std::string& percorso);
+void scrivi_file(const std::string& percorso, std::string_view contenuto);
+
+// The editor at a pseudo-terminal: standard input and output are the
+// terminal, standard error a pipe of its own, so a test sees what each carries.
+class Terminale {
+public:
+    explicit Terminale(std::vector<std::string> argomenti, std::string cartella = {});
+    ~Terminale();
+    Terminale(const Terminale&) = delete;
+    Terminale& operator=(const Terminale&) = delete;
+
+    void digita(std::string_view tasti);
+    // Waits until the terminal shows `testo` after what earlier waits
+    // consumed; false on time-out.
+    bool attendi(std::string_view testo,
+                 std::chrono::milliseconds limite = std::chrono::milliseconds(5000));
+    // Everything the terminal showed so far, and standard error so far.
+    const std::string& schermo();
+    const std::string& errori();
+    // Waits for the program to end; its exit status, or -1 on time-out.
+    int fine(std::chrono::milliseconds limite = std::chrono::milliseconds(5000));
+
+private:
+    void raccogli(int attesa_ms);
+
+    pid_t figlio_ = -1;
+    int terminale_ = -1;
+    int errori_fd_ = -1;
+    std::string schermo_;
+    std::string errori_;
+    std::size_t visto_ = 0;
+    int stato_ = -1;
+};

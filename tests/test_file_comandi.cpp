@@ -1,0 +1,256 @@
+// save and load through the real editor, driven by a script on a pipe in a
+// directory of its own; checks the messages, the question on standard output
+// and the bytes of level.map.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "processo.h"
+#include "schema.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string GIA_ESISTENTE = "file gi\xC3\xA0 esistente\n";
+const std::string DOMANDA = "vuoi sovrascriverlo? ";
+
+std::string immagine_come_testo(const Schema& schema)
+{
+    const Immagine immagine = immagine_schema(schema);
+    return std::string(immagine.begin(), immagine.end());
+}
+
+Esito editor(const CartellaTemporanea& cartella, const std::string& script,
+             std::function<void()> nel_figlio = {})
+{
+    return esegui({{EDITOR_LIVELLI}, script, cartella.percorso(), std::move(nel_figlio)});
+}
+
+// The argument vector that runs the editor as an unprivileged user: the
+// tests run as root in CI, and root may write anywhere.
+std::vector<std::string> senza_privilegi()
+{
+    if (::geteuid() != 0)
+        return {EDITOR_LIVELLI};
+    return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", EDITOR_LIVELLI};
+}
+
+std::string riga_di(const std::string& gruppo)
+{
+    std::string testo;
+    for (int i = 0; i < 50; ++i)
+        testo += gruppo;
+    return testo + "\n";
+}
+
+TEST(Salva, CreaIlFileSenzaChiedereConIPermessiDellaMaschera)
+{
+    for (const mode_t maschera : {mode_t{022}, mode_t{077}}) {
+        CartellaTemporanea cartella;
+        const Esito esito = editor(cartella, "fill 3 7,0,0\nadd 49 1,2,3\nsave 12\nline\nquit\n",
+                                   [maschera] { ::umask(maschera); });
+        EXPECT_EQ(esito.stato, 255);
+        EXPECT_EQ(esito.uscita.find("vuoi"), std::string::npos);
+        EXPECT_NE(esito.uscita.find("input@12> line"), std::string::npos);
+
+        Schema atteso{};  // "add 49" fails the row test and changes nothing
+        for (int k = 0; k < 50; ++k)
+            cella(atteso, 3, k) = 7;
+        EXPECT_EQ(leggi_file(cartella.file("level.map")), immagine_come_testo(atteso));
+        struct stat info {};
+        ASSERT_EQ(::stat(cartella.file("level.map").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~maschera);
+    }
+}
+
+TEST(Salva, SovrascritturaSecondoLaRisposta)
+{
+    const struct {
+        std::string risposta;
+        bool sovrascrive;
+        int promemoria;  // how many "Please answer y or n:" reminders
+    } casi[] = {
+        {"y\n", true, 0},
+        {"yes\n", true, 0},
+        {"Y\n", true, 0},
+        {"n\n", false, 0},
+        {"N\n", false, 0},
+        {"no way\n", false, 0},
+        {"maybe\ny\n", true, 1},
+        {"\n y\nn\n", false, 2},  // an empty line and a leading blank ask again
+    };
+    for (const auto& caso : casi) {
+        CartellaTemporanea cartella;
+        scrivi_file(cartella.file("level.map"), "vecchio");
+        const Esito esito = editor(cartella, "fill 3 7,0,0\nsave\n" + caso.risposta + "show 3\nquit\n");
+        SCOPED_TRACE(caso.risposta);
+        EXPECT_EQ(esito.stato, 255);
+        std::string attesa = DOMANDA;
+        for (int i = 0; i < caso.promemoria; ++i)
+            attesa += "Please answer y or n: ";
+        EXPECT_NE(esito.uscita.find("input@3> save\n" + attesa + "input@3>"), std::string::npos)
+            << esito.uscita;
+        EXPECT_NE(esito.errori.find(GIA_ESISTENTE), std::string::npos);
+        const std::string contenuto = leggi_file(cartella.file("level.map"));
+        if (caso.sovrascrive) {
+            EXPECT_EQ(contenuto.size(), 7400u);
+            // The lines after the answer still reached readline.
+            EXPECT_NE(esito.errori.find(riga_di("7,0,0|")), std::string::npos);
+        } else {
+            EXPECT_EQ(contenuto, "vecchio");
+        }
+    }
+}
+
+TEST(Salva, FineDellIngressoAllaDomandaValeNo)
+{
+    for (const std::string fine : {"", "maybe", "maybe\n"}) {
+        CartellaTemporanea cartella;
+        scrivi_file(cartella.file("level.map"), "vecchio");
+        const Esito esito = editor(cartella, "save\n" + fine);
+        EXPECT_EQ(esito.stato, 255);
+        const std::string promemoria = fine.empty() ? "" : "Please answer y or n: ";
+        EXPECT_EQ(esito.uscita, "input@1> save\n" + DOMANDA + promemoria + "input@1> ");
+        EXPECT_EQ(leggi_file(cartella.file("level.map")), "vecchio");
+    }
+}
+
+TEST(Salva, OgniFallimentoERiferito)
+{
+    CartellaTemporanea cartella;
+    fs::create_directory(cartella.file("level.map"));
+    Esito esito = editor(cartella, "save\ny\nquit\n");
+    EXPECT_EQ(esito.errori.substr(esito.errori.find(GIA_ESISTENTE)),
+              GIA_ESISTENTE + "errore salvataggio: " + std::strerror(EISDIR) + "\n");
+
+    CartellaTemporanea pendente;
+    fs::create_symlink("non-esiste/level.map", pendente.file("level.map"));
+    esito = editor(pendente, "save\ny\nquit\n");
+    EXPECT_NE(esito.errori.find(GIA_ESISTENTE + "errore salvataggio: " + std::strerror(ENOENT) + "\n"),
+              std::string::npos);
+
+    // Half the image fits under the file-size limit; the rest must not
+    // vanish in silence.
+    CartellaTemporanea limitata;
+    esito = editor(limitata, "fill 0 1,1,1\nsave\nquit\n", [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    });
+    EXPECT_NE(esito.errori.find(std::string("errore scrittura file: ") + std::strerror(EFBIG) + "\n"),
+              std::string::npos);
+    EXPECT_EQ(fs::file_size(limitata.file("level.map")), 4096u);
+}
+
+TEST(Salva, CartellaSenzaPermessoDiScrittura)
+{
+    CartellaTemporanea cartella;
+    fs::permissions(cartella.percorso(), fs::perms(0555));
+    const Esito esito =
+        esegui({senza_privilegi(), "save 7\nline\nquit\n", cartella.percorso(), {}});
+    EXPECT_EQ(esito.stato, 255);
+    EXPECT_EQ(esito.errori.substr(esito.errori.find("comandi\n\n") + 9),
+              std::string("errore apertura file: ") + std::strerror(EACCES) + "\n");
+    EXPECT_NE(esito.uscita.find("input@7> line"), std::string::npos);
+    EXPECT_FALSE(fs::exists(cartella.file("level.map")));
+}
+
+TEST(Salva, FileDiSolaLetturaPoiSalvataggioRiuscito)
+{
+    CartellaTemporanea cartella;
+    fs::permissions(cartella.percorso(), fs::perms(0777));
+    scrivi_file(cartella.file("level.map"), "vecchio");
+    fs::permissions(cartella.file("level.map"), fs::perms(0444));
+
+    Terminale t(senza_privilegi(), cartella.percorso());
+    ASSERT_TRUE(t.attendi("input@1> "));
+    t.digita("fill 2 5,6,7\r");
+    ASSERT_TRUE(t.attendi("input@2> "));
+    t.digita("save\r");
+    ASSERT_TRUE(t.attendi(DOMANDA));
+    t.digita("y\r");
+    ASSERT_TRUE(t.attendi("input@2> "));
+    EXPECT_NE(t.errori().find(GIA_ESISTENTE + "errore salvataggio: " + std::strerror(EACCES) + "\n"),
+              std::string::npos);
+    EXPECT_EQ(leggi_file(cartella.file("level.map")), "vecchio");
+
+    // Once the cause is gone, the same session saves the grid it kept.
+    fs::permissions(cartella.file("level.map"), fs::perms(0666));
+    t.digita("save\r");
+    ASSERT_TRUE(t.attendi(DOMANDA));
+    t.digita("y\r");
+    ASSERT_TRUE(t.attendi("input@2> "));
+    Schema atteso{};
+    for (int k = 0; k < 50; ++k)
+        cella(atteso, 2, k) = tripletta_in_intero({5, 6, 7});
+    EXPECT_EQ(leggi_file(cartella.file("level.map")), immagine_come_testo(atteso));
+    t.digita("quit\r");
+    EXPECT_EQ(t.fine(), 255);
+}
+
+TEST(Carica, LunghezzeDiverseSostituisconoSoloICelleIniziali)
+{
+    // Rows 0 and 36 start as 9,9,4000 so that untouched bytes show.
+    const std::string prima = "fill 0 9,9,4000\nfill 36 9,9,4000\nload 7\nshow 0\nshow 36\nline\nquit\n";
+    const std::string nove = "9,9,4000|";
+    const struct {
+        std::string contenuto;
+        std::string riga0, riga36;
+    } casi[] = {
+        {"", riga_di(nove), riga_di(nove)},
+        {std::string("\x01\x02\x03\x00", 4), "1,2,3|" + riga_di(nove).substr(9), riga_di(nove)},
+        {std::string("\x01\x02\x03\x00\xAA", 5), "1,2,3|170,9,4000|" + riga_di(nove).substr(18),
+         riga_di(nove)},
+        {std::string(7399, '\x01'), riga_di("1,1,257|"), riga_di("1,1,257|").substr(0, 49 * 8) + "1,1,3841|\n"},
+        {std::string(7400, '\x01'), riga_di("1,1,257|"), riga_di("1,1,257|")},
+        {std::string(7401, '\x01'), riga_di("1,1,257|"), riga_di("1,1,257|")},
+    };
+    for (const auto& caso : casi) {
+        CartellaTemporanea cartella;
+        scrivi_file(cartella.file("level.map"), caso.contenuto);
+        const Esito esito = editor(cartella, prima);
+        SCOPED_TRACE(caso.contenuto.size());
+        EXPECT_NE(esito.errori.find(caso.riga0 + caso.riga36), std::string::npos) << esito.errori;
+        EXPECT_NE(esito.uscita.find("input@7> show 0"), std::string::npos);
+    }
+}
+
+TEST(Carica, FileMancanteOCartellaLascianoLoSchema)
+{
+    CartellaTemporanea cartella;
+    const std::string script = "fill 0 1,2,3\nload\nshow 0\nquit\n";
+    Esito esito = editor(cartella, script);
+    EXPECT_NE(esito.errori.find(std::string("errore apertura file: ") + std::strerror(ENOENT) + "\n" +
+                                riga_di("1,2,3|")),
+              std::string::npos);
+
+    fs::create_directory(cartella.file("level.map"));
+    esito = editor(cartella, script);
+    EXPECT_NE(esito.errori.find(std::string("errore lettura file: ") + std::strerror(EISDIR) + "\n" +
+                                riga_di("1,2,3|")),
+              std::string::npos);
+}
+
+TEST(Carica, LivelloSalvatoERicaricatoUgualeCellaPerCella)
+{
+    CartellaTemporanea cartella;
+    const std::string costruzione =
+        "fill 0 1,2,3\nfill 36 255,255,65535\nline 5\nadd 0 9,8,7\nadd 36 -1,0,0\nfill 20 300,0,40000\nsave\n";
+    Esito esito = editor(cartella, costruzione + "blok\nquit\n");
+    const std::string tabella = esito.errori.substr(esito.errori.find("    "));
+    const std::string file = leggi_file(cartella.file("level.map"));
+    ASSERT_EQ(file.size(), 7400u);
+
+    esito = editor(cartella, "load\nblok\nquit\n");
+    EXPECT_EQ(esito.errori.substr(esito.errori.find("    ")), tabella);
+    esito = editor(cartella, "load\nsave\ny\nquit\n");
+    EXPECT_EQ(leggi_file(cartella.file("level.map")), file);
+}
+
+}  // namespace

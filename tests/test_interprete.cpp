@@ -1,0 +1,185 @@
+// The interpreter and the editing and display commands, called directly on a
+// grid with standard error captured byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "comandi.h"
+#include "interprete.h"
+
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+struct Risposta {
+    int riga;
+    std::string errori;
+};
+
+Risposta esegui(const std::string& linea, Schema& schema, int riga_corrente)
+{
+    CaptureStderr();
+    const int riga = esegui_comando(linea, schema, riga_corrente);
+    return {riga, GetCapturedStderr()};
+}
+
+std::string ripeti(const std::string& pezzo, int volte)
+{
+    std::string testo;
+    for (int i = 0; i < volte; ++i)
+        testo += pezzo;
+    return testo;
+}
+
+const std::string NON_CONSENTITA = "riga non consentita!\n";
+const std::string NON_RICONOSCIUTO = "comando non riconosciuto\n";
+const std::string MANCA = "bisogna inserire la tripletta!\n";
+const std::string FRESCA = ripeti("0,0,0|", 50) + "\n";
+
+TEST(Interprete, RigaCorrenteDopoOgniEsito)
+{
+    const struct {
+        const char* linea;
+        int prima;
+        int dopo;
+        std::string errori;
+    } casi[] = {
+        {"foo", 5, 0, NON_RICONOSCIUTO},
+        {"open", 5, 0, NON_RICONOSCIUTO},
+        {"HELP", 5, 0, NON_RICONOSCIUTO},
+        {"Quit", 5, 0, NON_RICONOSCIUTO},
+        {"quit\t", 5, 0, NON_RICONOSCIUTO},
+        {" help", 5, 0, NON_RICONOSCIUTO},
+        {"helpme", 5, 0, NON_RICONOSCIUTO},
+        {"-1", 5, 0, NON_RICONOSCIUTO},
+        {" 3 show", 5, 0, NON_RICONOSCIUTO},
+        {"help", 5, 1, std::string(TESTO_AIUTO)},
+        {"help 7", 5, 1, std::string(TESTO_AIUTO)},
+        {"help\t7", 5, 0, NON_RICONOSCIUTO},  // "help\t7" is one word
+        {"quit 99", 5, 5, NON_CONSENTITA},
+        {"foo 99", 5, 5, NON_CONSENTITA},
+        {"help -1", 5, 5, NON_CONSENTITA},
+        {"quit -1", 5, 5, NON_CONSENTITA},
+        {"show 37", 5, 5, NON_CONSENTITA},
+        {"show -1", 5, 5, NON_CONSENTITA},
+        {"show 4294967297", 5, 5, NON_CONSENTITA},
+        {"show 36", 5, 36, FRESCA},
+        {"show abc", 5, 0, FRESCA},
+        {"show", 5, 5, FRESCA},
+        {"line 12", 5, 12, ""},
+        {"line", 5, 5, ""},
+        {"line 0", 5, 0, ""},
+        {"   ", 5, 5, ""},
+        {"add 5", 5, 5, MANCA},
+        {"add 1,2,3", 5, 5, MANCA},
+        {"add", 5, 5, MANCA},
+        {"add 40 1,2,3", 5, 5, NON_CONSENTITA},
+        {"add 36 1,2,3", 5, 5, ""},
+        {"fill 4", 5, 4, MANCA},
+        {"fill", 5, 5, MANCA},
+        {"fill 3 7,0,0", 5, 3, ""},
+    };
+    for (const auto& caso : casi) {
+        Schema schema{};
+        const Risposta r = esegui(caso.linea, schema, caso.prima);
+        EXPECT_EQ(r.riga, caso.dopo) << '"' << caso.linea << '"';
+        EXPECT_EQ(r.errori, caso.errori) << '"' << caso.linea << '"';
+    }
+}
+
+TEST(Interprete, QuitTerminaConStato255)
+{
+    Schema schema{};
+    EXPECT_EXIT(esegui_comando("quit", schema, 1), testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(esegui_comando("  quit  ", schema, 1), testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(esegui_comando("quit 36", schema, 1), testing::ExitedWithCode(255), "");
+}
+
+TEST(Modifica, AddScriveUnaColonnaDellaRigaCorrente)
+{
+    Schema schema{};
+    esegui("add 5 1,2,3", schema, 3);
+    EXPECT_EQ(cella(schema, 3, 5), 197121);
+    const std::string atteso = ripeti("0,0,0|", 5) + "1,2,3|" + ripeti("0,0,0|", 44) + "\n";
+    EXPECT_EQ(esegui("show", schema, 3).errori, atteso);
+
+    esegui("add 6 7", schema, 3);  // missing components are 0
+    EXPECT_EQ(cella(schema, 3, 6), 7);
+    esegui("add 37 1,2,3", schema, 3);
+    esegui("add 40 1,2,3", schema, 3);
+    int cambiate = 0;
+    for (std::int32_t c : schema.celle)
+        cambiate += c != 0;
+    EXPECT_EQ(cambiate, 2);
+}
+
+TEST(Modifica, FillRiempieLaRigaConUnSoloValore)
+{
+    const struct {
+        const char* linea;
+        int riga;
+        std::string gruppo;
+    } casi[] = {
+        {"fill 3 7,0,0", 3, "7,0,0|"},
+        {"fill 2 1,2,3,4", 2, "1,2,3|"},
+        {"fill 2 300,0,0", 2, "44,1,0|"},
+        {"fill 0 -1,0,0", 0, "255,255,65535|"},
+        {"fill 5 ,7,8,9", 5, "7,8,9|"},
+        {"fill 6 1,2", 6, "1,2,0|"},
+        {"fill 7 ,,", 7, "0,0,0|"},
+    };
+    for (const auto& caso : casi) {
+        Schema schema{};
+        esegui(caso.linea, schema, 1);
+        EXPECT_EQ(testo_riga(schema, caso.riga), ripeti(caso.gruppo, 50) + "\n") << caso.linea;
+        // Neighbouring rows stay untouched.
+        EXPECT_EQ(testo_riga(schema, caso.riga + 1), FRESCA) << caso.linea;
+    }
+}
+
+TEST(Visualizzazione, BlokSuSchemaNuovo)
+{
+    Schema schema{};
+    const Risposta r = esegui("blok 9", schema, 1);
+    EXPECT_EQ(r.riga, 9);
+
+    std::string atteso = "    ";
+    for (int k = 0; k < 50; ++k) {
+        const std::string n = std::to_string(k);
+        atteso += std::string(3 - n.size(), ' ') + n;
+    }
+    atteso += "\n";
+    for (int riga = 0; riga < 37; ++riga) {
+        const std::string n = std::to_string(riga);
+        atteso += "\n" + std::string(2 - n.size(), ' ') + n + ": " + ripeti("  0", 50);
+    }
+    atteso += "\n";
+    EXPECT_EQ(r.errori, atteso);
+}
+
+TEST(Visualizzazione, BlokMostraIlValoreDiBloccoEdeLargo154)
+{
+    Schema schema{};
+    esegui("fill 36 255,9,9", schema, 1);
+    esegui("add 0 7,1,1", schema, 2);
+    esegui("add 1 100,0,0", schema, 2);
+    const std::string testo = esegui("blok", schema, 1).errori;
+
+    std::vector<std::string> righe;
+    std::size_t inizio = 0;
+    for (std::size_t fine; (fine = testo.find('\n', inizio)) != std::string::npos; inizio = fine + 1)
+        righe.push_back(testo.substr(inizio, fine - inizio));
+    ASSERT_EQ(righe.size(), 39u);  // header, empty line, 37 rows
+    EXPECT_EQ(righe[1], "");
+    for (std::size_t i = 0; i < righe.size(); ++i) {
+        if (i != 1) {
+            EXPECT_EQ(righe[i].size(), 154u) << "line " << i;
+        }
+    }
+    EXPECT_EQ(righe[4].substr(0, 10), " 2:   7100");
+    EXPECT_EQ(righe[38], "36: " + ripeti("255", 50));  // three digits touch
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// vidaux: the four SDL helpers. Built without exceptions or RTTI and using
+// nothing of the C++ library, so a C game links it without libstdc++.
+#include "vidaux.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+namespace {
+
+Uint32 last_time = 0;  // tick count of the previous get_fps call
+
+}  // namespace
+
+extern "C" SDL_Surface* init(int WIDTH, int HEIGHT, int BPP)
+{
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == -1)
+        fprintf(stderr, "Errore inizilizzazione libreria SDL: %s\n", SDL_GetError());
+    SDL_Surface* schermo = SDL_SetVideoMode(WIDTH, HEIGHT, BPP, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    if (schermo == NULL) {
+        fprintf(stderr, "Errore impostazione modo video: %s\n", SDL_GetError());
+        exit(-1);
+    }
+    return schermo;
+}
+
+extern "C" void attendi_un_tasto(void)
+{
+    SDL_Event evento;
+    bool something_happen = false;
+    while (!something_happen) {
+        // Sleep until something arrives, then drain what is queued: events
+        // before the key press and behind it in the same pass are dropped.
+        if (SDL_WaitEvent(&evento) == 0) {
+            SDL_Delay(10);  // no event system: keep waiting, but gently
+            continue;
+        }
+        if (evento.type == SDL_KEYDOWN)
+            something_happen = true;
+        while (SDL_PollEvent(&evento)) {
+            if (evento.type == SDL_KEYDOWN)
+                something_happen = true;
+        }
+    }
+    SDL_Delay(1000);
+    SDL_WaitEvent(&evento);
+}
+
+extern "C" Uint32 get_fps(void)
+{
+    const Uint32 now = SDL_GetTicks();
+    const Uint32 intervallo = now - last_time;  // wraps with the tick count
+    last_time = now;
+    // Same millisecond: report the fastest measurable rate, not a crash.
+    return intervallo == 0 ? 1000 : 1000 / intervallo;
+}
+
+extern "C" SDL_Surface* crea_superficie(int width, int height, int bpp, SDL_Color colore)
+{
+    SDL_Surface* tmp = SDL_CreateRGBSurface(0, width, height, bpp, 0x000000FF, 0x0000FF00,
+                                            0x00FF0000, 0xFF000000);
+    if (tmp == NULL)
+        return NULL;
+    SDL_Surface* superficie = SDL_DisplayFormat(tmp);
+    SDL_FreeSurface(tmp);
+    if (superficie == NULL)
+        return NULL;
+    SDL_FillRect(superficie, NULL, SDL_MapRGB(superficie->format, colore.r, colore.g, colore.b));
+    return superficie;
+}
