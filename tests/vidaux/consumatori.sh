@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and builds two games against it, one
+# with cc and pkg-config, one with CMake's find_package; both must run.
+# Usage: consumatori.sh BUILD_DIR LIBDIR "C_FLAGS"
+set -euo pipefail
+build=$1 libdir=$2 cflags=${3:-}
+qui=$(cd "$(dirname "$0")" && pwd)
+lavoro=$(mktemp -d)
+trap 'rm -rf "$lavoro"' EXIT
+prefisso=$lavoro/prefisso
+cmake --install "$build" --prefix "$prefisso" >/dev/null
+
+for f in bin/editor_livelli "$libdir/libvidaux.a" include/vidaux.h "$libdir/pkgconfig/vidaux.pc" \
+         "$libdir/cmake/vidaux/vidauxConfig.cmake"; do
+    [ -e "$prefisso/$f" ] || { echo "not installed: $f" >&2; exit 1; }
+done
+
+export SDL_VIDEODRIVER=dummy
+# shellcheck disable=SC2086 # the flags are a list of words
+PKG_CONFIG_PATH=$prefisso/$libdir/pkgconfig
+export PKG_CONFIG_PATH
+cc -std=c99 -Wall -Wextra -Werror $cflags "$qui/consumatore.c" -o "$lavoro/con_pkgconfig" \
+    $(pkg-config --cflags --libs vidaux)
+[ "$("$lavoro/con_pkgconfig")" = ok ]
+
+cmake -S "$qui/consumatore_cmake" -B "$lavoro/b" -DCMAKE_PREFIX_PATH="$prefisso" \
+    -DCMAKE_C_FLAGS="$cflags" -DCMAKE_EXE_LINKER_FLAGS="$cflags" >/dev/null
+cmake --build "$lavoro/b" >/dev/null
+[ "$("$lavoro/b/consumatore")" = ok ]
+echo "both consumers built and ran"
