@@ -3,54 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "processo.h"
+#include "xvfb.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Orologio = std::chrono::steady_clock;
-
-// An X server of the test's own; it picks a free display and says which.
-class Xvfb {
-public:
-    Xvfb()
-    {
-        int numero[2];
-        if (::pipe(numero) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(numero[0]);
-            const std::string fd = std::to_string(numero[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-                     "-nolisten", "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(numero[1]);
-        char testo[16] = {};
-        const ssize_t n = ::read(numero[0], testo, sizeof testo - 1);
-        ::close(numero[0]);
-        if (n > 0)
-            display_ = ":" + std::string(testo, static_cast<std::size_t>(n - 1));
-    }
-    ~Xvfb()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 class TastoX11 : public testing::Test {
 protected:
@@ -64,23 +25,7 @@ protected:
         ::unsetenv("SDL_VIDEODRIVER");
         programma = std::make_unique<Terminale>(std::vector<std::string>{ATTESA_TASTO});
         ASSERT_TRUE(programma->attendi("pronto 320x240\r\n", 10s)) << programma->errori();
-        // With no window manager the keyboard goes to the window under the
-        // pointer, so wait until the window is really on screen and point at it
-        // (away from the screen's centre, where the pointer starts: --sync
-        // waits for a movement).
-        const std::string finestra =
-            xdotool({"search", "--sync", "--onlyvisible", "--classname", "attesa_tasto"});
-        ASSERT_FALSE(finestra.empty());
-        xdotool({"mousemove", "--sync", "--window", finestra.substr(0, finestra.find('\n')), "100", "100"});
-    }
-
-    // Runs xdotool and returns what it printed.
-    static std::string xdotool(std::vector<std::string> argomenti)
-    {
-        argomenti.insert(argomenti.begin(), "/usr/bin/xdotool");
-        const Esito esito = esegui({argomenti, "", "", {}});
-        EXPECT_EQ(esito.stato, 0) << esito.errori;
-        return esito.uscita;
+        ASSERT_FALSE(punta_finestra("attesa_tasto").empty());
     }
 
     bool in_attesa() { return programma->fine(0ms) == -1; }
@@ -98,7 +43,7 @@ TEST_F(TastoX11, IlMouseDaSoloNonBasta)
     // needs one more event after its second.
     xdotool({"key", "a"});
     std::this_thread::sleep_for(1200ms);
-    xdotool({"mousemove", "200", "200"});
+    xdotool({"mousemove", "400", "250"});
     EXPECT_EQ(programma->fine(5s), 0);
 }
 

@@ -1,0 +1,30 @@
+// An X server of the test's own, for the tests that need a real display.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+class Xvfb {
+public:
+    // Starts Xvfb with an 800x600 screen on a display number it picks free.
+    Xvfb();
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+    // ":N", or empty when the server did not start.
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Runs xdotool on the current DISPLAY; what it printed, or "" on failure.
+std::string xdotool(std::vector<std::string> argomenti);
+
+// Waits until a window of this class is on screen and puts the pointer in it:
+// with no window manager the keyboard goes to the window under the pointer.
+// The window's id, or "" on time-out.
+std::string punta_finestra(const std::string& classe);
