@@ -124,6 +124,10 @@ TEST(Anteprima, FinestraInUnDisplayVero)
     ::unsetenv("SDL_VIDEODRIVER");
     CartellaTemporanea cartella;
     scrivi_file(cartella.file("level.map"), livello({{36, 0, 1}}));
+    // SDL_Quit unloads the X libraries SDL opened, so LeakSanitizer can no
+    // longer name their leftovers to suppress them. The --bmp tests run the
+    // same drawing code with leak checks on.
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     Terminale programma({ANTEPRIMA_LIVELLO}, cartella.percorso());
 
     const std::string finestra = punta_finestra("anteprima_livello");
@@ -143,7 +147,7 @@ TEST(Anteprima, FinestraInUnDisplayVero)
     std::this_thread::sleep_for(1300ms);
     EXPECT_EQ(programma.fine(0ms), -1);  // the pause is over; one more event is due
     xdotool({"keyup", "q"});
-    EXPECT_EQ(programma.fine(5s), 0);
+    EXPECT_EQ(programma.fine(5s), 0) << programma.errori();
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ trap 'rm -rf "$lavoro"' EXIT
 prefisso=$lavoro/prefisso
 cmake --install "$build" --prefix "$prefisso" >/dev/null
 
-for f in bin/editor_livelli "$libdir/libvidaux.a" include/vidaux.h "$libdir/pkgconfig/vidaux.pc" \
+for f in bin/editor_livelli bin/anteprima_livello "$libdir/libvidaux.a" include/vidaux.h "$libdir/pkgconfig/vidaux.pc" \
          "$libdir/cmake/vidaux/vidauxConfig.cmake"; do
     [ -e "$prefisso/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
