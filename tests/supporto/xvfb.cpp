@@ -1,7 +1,10 @@
 // Xvfb and xdotool for the display tests.
 #include "xvfb.h"
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,23 +12,36 @@
 
 Xvfb::Xvfb()
 {
-    int numero[2];
-    if (::pipe(numero) != 0)
-        return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::close(numero[0]);
-        const std::string fd = std::to_string(numero[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
-                 "tcp", static_cast<char*>(nullptr));
-        ::_exit(127);
+    // Tests start servers in parallel: spread the display numbers by process
+    // and take the first whose server comes up (Xvfb's own -displayfd search
+    // races with its siblings).
+    for (int tentativo = 0; tentativo < 20 && display_.empty(); ++tentativo) {
+        const int numero = 100 + static_cast<int>((::getpid() * 7 + tentativo * 13) % 900);
+        const std::string nome = ":" + std::to_string(numero);
+        if (std::filesystem::exists("/tmp/.X" + std::to_string(numero) + "-lock"))
+            continue;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execlp("Xvfb", "Xvfb", nome.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const std::string presa = "/tmp/.X11-unix/X" + std::to_string(numero);
+        for (int attesa = 0; attesa < 250; ++attesa) {
+            if (::waitpid(pid, nullptr, WNOHANG) == pid)
+                break;  // it lost the race for this number
+            if (std::filesystem::exists(presa)) {
+                pid_ = pid;
+                display_ = nome;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (display_.empty() && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
     }
-    ::close(numero[1]);
-    char testo[16] = {};
-    const ssize_t n = ::read(numero[0], testo, sizeof testo - 1);
-    ::close(numero[0]);
-    if (n > 1)
-        display_ = ":" + std::string(testo, static_cast<std::size_t>(n - 1));
 }
 
 Xvfb::~Xvfb()

@@ -8,7 +8,7 @@
 
 class Xvfb {
 public:
-    // Starts Xvfb with an 800x600 screen on a display number it picks free.
+    // Starts Xvfb with an 800x600 screen on a free display number.
     Xvfb();
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
