@@ -1,0 +1,77 @@
+// Arbitrary lines through the command interpreter over one grid, checking
+// that the current row stays in range and that "show" prints exactly what
+// printf would. Lines whose command word is "quit" are passed over, since
+// they end the process by design.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "comandi.h"
+#include "interprete.h"
+#include "schema.h"
+#include "testo.h"
+
+namespace {
+
+char cartella[] = "/tmp/fuzz-interprete-XXXXXX";
+
+void pulisci()
+{
+    unlink((std::string(cartella) + "/level.map").c_str());
+    rmdir(cartella);
+}
+
+std::string riga_con_printf(const Schema& schema, int riga)
+{
+    std::string testo;
+    char gruppo[64];
+    for (int k = 0; k < COLONNE; ++k) {
+        const Tripletta t = intero_in_tripletta(cella(schema, riga, k));
+        std::snprintf(gruppo, sizeof gruppo, "%d,%d,%d|", t.a, t.b, t.c);
+        testo += gruppo;
+    }
+    return testo + "\n";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // save and load work in a directory of their own; the overwrite question
+    // reads end of input, that is no; the messages go nowhere.
+    if (mkdtemp(cartella) == nullptr || chdir(cartella) != 0)
+        std::abort();
+    std::atexit(pulisci);
+    const int nulla = open("/dev/null", O_RDWR);
+    dup2(nulla, STDIN_FILENO);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quanti)
+{
+    static Schema schema{};
+    int riga_corrente = RIGA_INIZIALE;
+    std::string_view testo(reinterpret_cast<const char*>(dati), quanti);
+    while (!testo.empty()) {
+        const std::size_t fine = testo.find('\n');
+        std::string_view linea = testo.substr(0, fine);
+        testo.remove_prefix(fine == std::string_view::npos ? testo.size() : fine + 1);
+        // readline never hands over a NUL: the C string ends there.
+        linea = linea.substr(0, linea.find('\0'));
+        if (linea.empty() || (linea[0] >= '0' && linea[0] <= '9'))
+            continue;
+        if (dividi_parole(linea).parola[0] == "quit")
+            continue;
+        riga_corrente = esegui_comando(linea, schema, riga_corrente);
+        if (riga_corrente < 0 || riga_corrente >= RIGHE)
+            __builtin_trap();
+        if (testo_riga(schema, riga_corrente) != riga_con_printf(schema, riga_corrente))
+            __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
+# and runs all three side by side for SECONDS each (default 30). Fails on any
+# finding; a crashing input is left in build/fuzz/trovati/.
+# Usage: scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+radice=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$radice"
+secondi=${1:-30}
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" >/dev/null
+
+mkdir -p build/fuzz/trovati
+pids=()
+for bersaglio in interprete immagine testo; do
+    # The committed seeds stay as they are; what the run learns grows here.
+    # Paths are absolute: the interpreter target works in a directory of its own.
+    corpus=$radice/build/fuzz/corpus/$bersaglio
+    mkdir -p "$corpus"
+    build/fuzz/bin/fuzz_$bersaglio -max_total_time="$secondi" -max_len=4096 -close_fd_mask=3 \
+        -artifact_prefix="$radice/build/fuzz/trovati/$bersaglio-" -print_final_stats=1 \
+        "$corpus" "$radice/fuzz/semi/$bersaglio" > "build/fuzz/$bersaglio.log" 2>&1 &
+    pids+=($!)
+done
+esito=0
+for i in 0 1 2; do
+    bersaglio=$(echo interprete immagine testo | cut -d' ' -f$((i + 1)))
+    if wait "${pids[$i]}"; then
+        echo "fuzz $bersaglio: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build/fuzz/$bersaglio.log" | grep -o '[0-9]*$') runs, nothing found" >&2
+    else
+        echo "fuzz $bersaglio: FOUND A FAULT, see build/fuzz/$bersaglio.log" >&2
+        tail -40 "build/fuzz/$bersaglio.log" >&2
+        esito=1
+    fi
+done
+exit $esito
