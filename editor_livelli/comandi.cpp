@@ -11,22 +11,28 @@ namespace {
 
 constexpr std::string_view MANCA_TRIPLETTA = "bisogna inserire la tripletta!\n";
 
-void aggiungi_numero(std::string& testo, std::int32_t valore)
+// The widest texts the displays can make: "255,255,65535|" per cell for a
+// row; 154 characters a line and 39 line ends for the table.
+constexpr std::size_t MASSIMO_RIGA = COLONNE * 14 + 1;
+constexpr std::size_t MASSIMO_BLOK = 154 * (RIGHE + 1) + RIGHE + 2;
+
+// Digits go straight into a buffer sized for the worst case: appending to a
+// string piece by piece costs a good deal more than the digits themselves.
+char* scrivi_numero(char* p, std::int32_t valore)
 {
-    char cifre[12];
-    const auto fine = std::to_chars(cifre, cifre + sizeof cifre, valore).ptr;
-    testo.append(cifre, fine);
+    return std::to_chars(p, p + 11, valore).ptr;
 }
 
 // printf's "%<larghezza>d": right-aligned, never truncated.
-void aggiungi_allineato(std::string& testo, std::int32_t valore, std::size_t larghezza)
+char* scrivi_allineato(char* p, std::int32_t valore, std::ptrdiff_t larghezza)
 {
-    char cifre[12];
-    const auto fine = std::to_chars(cifre, cifre + sizeof cifre, valore).ptr;
-    const auto lunghezza = static_cast<std::size_t>(fine - cifre);
-    if (lunghezza < larghezza)
-        testo.append(larghezza - lunghezza, ' ');
-    testo.append(cifre, fine);
+    char cifre[11];
+    const char* fine = std::to_chars(cifre, cifre + sizeof cifre, valore).ptr;
+    for (std::ptrdiff_t spazi = larghezza - (fine - cifre); spazi > 0; --spazi)
+        *p++ = ' ';
+    for (const char* c = cifre; c != fine;)
+        *p++ = *c++;
+    return p;
 }
 
 }  // namespace
@@ -59,19 +65,19 @@ void comando_fill(Schema& schema, const Argomenti& argomenti)
 
 std::string testo_riga(const Schema& schema, int riga)
 {
-    std::string testo;
-    testo.reserve(COLONNE * 14 + 1);  // "255,255,65535|" is the widest group
+    char testo[MASSIMO_RIGA];
+    char* p = testo;
     for (int colonna = 0; colonna < COLONNE; ++colonna) {
         const Tripletta t = intero_in_tripletta(cella(schema, riga, colonna));
-        aggiungi_numero(testo, t.a);
-        testo += ',';
-        aggiungi_numero(testo, t.b);
-        testo += ',';
-        aggiungi_numero(testo, t.c);
-        testo += '|';
+        p = scrivi_numero(p, t.a);
+        *p++ = ',';
+        p = scrivi_numero(p, t.b);
+        *p++ = ',';
+        p = scrivi_numero(p, t.c);
+        *p++ = '|';
     }
-    testo += '\n';
-    return testo;
+    *p++ = '\n';
+    return std::string(testo, p);
 }
 
 void comando_show(Schema& schema, const Argomenti& argomenti)
@@ -86,21 +92,23 @@ void comando_line(Schema&, const Argomenti&)
 
 std::string testo_blok(const Schema& schema)
 {
-    std::string testo;
-    testo.reserve(154 * (RIGHE + 1) + RIGHE + 2);
-    testo += "    ";
+    char testo[MASSIMO_BLOK];
+    char* p = testo;
+    for (int i = 0; i < 4; ++i)
+        *p++ = ' ';
     for (int colonna = 0; colonna < COLONNE; ++colonna)
-        aggiungi_allineato(testo, colonna, 3);
-    testo += '\n';
+        p = scrivi_allineato(p, colonna, 3);
+    *p++ = '\n';
     for (int riga = 0; riga < RIGHE; ++riga) {
-        testo += '\n';
-        aggiungi_allineato(testo, riga, 2);
-        testo += ": ";
+        *p++ = '\n';
+        p = scrivi_allineato(p, riga, 2);
+        *p++ = ':';
+        *p++ = ' ';
         for (int colonna = 0; colonna < COLONNE; ++colonna)
-            aggiungi_allineato(testo, intero_in_tripletta(cella(schema, riga, colonna)).a, 3);
+            p = scrivi_allineato(p, intero_in_tripletta(cella(schema, riga, colonna)).a, 3);
     }
-    testo += '\n';
-    return testo;
+    *p++ = '\n';
+    return std::string(testo, p);
 }
 
 void comando_blok(Schema& schema, const Argomenti&)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 pacchetti=(g++ clang cmake make pkg-config libreadline-dev googletest libgtest-dev
-         xvfb xdotool x11-utils imagemagick libclang-rt-14-dev valgrind util-linux)
+         xvfb xdotool x11-utils imagemagick libclang-rt-14-dev valgrind strace util-linux)
 
 mancanti=()
 for p in "${pacchetti[@]}"; do

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Measures the editor against floors of our own (bench/pavimento.cpp) and
+# prints each figure as a ratio to its floor, with its bound. Instruction
+# counts come from callgrind, so they repeat on a busy machine; readline's
+# walk over the whole history after every line (_hs_replace_history_data)
+# is the same in both programs, grows with the history, and is reported on
+# its own. Peak memory and the key wait are real measurements.
+# Usage: scripts/bench.sh
+set -euo pipefail
+radice=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$radice"
+scripts/setup.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" >/dev/null
+bin=$radice/build/default/bin
+lavoro=$(mktemp -d)
+trap 'rm -rf "$lavoro"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
+cd "$lavoro"
+
+ripeti() { for ((i = 0; i < $2; i++)); do printf '%s\n' "$1"; done; }
+: > vuoto.txt
+ripeti "line 5" 10000 > line.txt
+{ echo "fill 3 12,34,5678"; ripeti "show 3" 10000; } > show.txt
+{ echo "fill 3 12,34,5678"; ripeti "blok" 2000; } > blok.txt
+seq 200000 | sed 's/^/line 5 /' > distinte.txt
+
+# Instructions of one run: "TOTAL WALK", the walk being readline's history pass.
+istruzioni() {
+    local ingresso=$1; shift
+    valgrind --tool=callgrind --callgrind-out-file=cg.out "$@" < "$ingresso" >/dev/null 2>&1 || true
+    callgrind_annotate --inclusive=yes cg.out 2>/dev/null | awk '
+        /PROGRAM TOTALS/ { gsub(",", "", $1); totale = $1 }
+        /_hs_replace_history_data/ && !giro { gsub(",", "", $1); giro = $1 }
+        END { print totale, giro + 0 }'
+}
+
+# Per-line instructions over a run of N lines, less start-up and the walk.
+per_riga() {
+    local ingresso=$1 righe=$2; shift 2
+    read -r base _ < <(istruzioni vuoto.txt "$@")
+    read -r totale giro < <(istruzioni "$ingresso" "$@")
+    echo $(( (totale - giro - base) / righe )) $(( giro / righe ))
+}
+
+risultati=()
+esito=0
+riporta() {  # name editor floor bound unit
+    local rapporto
+    rapporto=$(awk -v e="$2" -v p="$3" 'BEGIN { printf "%.3f", e / p }')
+    local verdetto=ok
+    awk -v r="$rapporto" -v b="$4" 'BEGIN { exit !(r <= b) }' || { verdetto=OVER; esito=1; }
+    risultati+=("$(printf '| %-34s | %12s | %12s | %6s | %5s | %-4s |' "$1" "$2" "$3" "$rapporto" "$4" "$verdetto")")
+}
+
+editor=$bin/editor_livelli
+read -r e_riga e_giro < <(per_riga line.txt 10000 "$editor")
+read -r p_riga p_giro < <(per_riga line.txt 10000 "$bin/pavimento")
+riporta 'per line, "line 5" (Ir)' "$e_riga" "$p_riga" 1.10
+
+read -r e_show _ < <(per_riga show.txt 10001 "$editor")
+read -r p_show _ < <(per_riga show.txt 10001 "$bin/pavimento" show)
+riporta 'per line, "show 3" (Ir)' "$e_show" "$p_show" 1.20
+
+read -r e_blok _ < <(per_riga blok.txt 2001 "$editor")
+read -r p_blok _ < <(per_riga blok.txt 2001 "$bin/pavimento" blok)
+riporta 'per line, "blok" (Ir)' "$e_blok" "$p_blok" 1.20
+
+read -r e_avvio _ < <(istruzioni vuoto.txt "$editor")
+read -r p_avvio _ < <(istruzioni vuoto.txt "$bin/pavimento")
+riporta 'start-up to first prompt (Ir)' "$e_avvio" "$p_avvio" 1.10
+
+e_mem=$("$bin/picco_memoria" distinte.txt "$editor")
+p_mem=$("$bin/picco_memoria" distinte.txt "$bin/pavimento")
+riporta 'peak memory, 200,000 lines (KiB)' "$e_mem" "$p_mem" 1.10
+
+# One write system call per display: a run with one blok against one without.
+scritture() {
+    strace -f -e trace=write -o tracce.txt "$editor" < "$1" >/dev/null 2>&1 || true
+    grep -c '^[0-9]* *write(2,' tracce.txt
+}
+printf 'blok\n' > un_blok.txt
+blok_scritture=$(( $(scritture un_blok.txt) - $(scritture vuoto.txt) ))
+
+# attendi_un_tasto under a real X server: CPU used while it waits ~3 s.
+numero=$(( 500 + $$ % 400 ))
+Xvfb ":$numero" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=:$numero
+for ((i = 0; i < 100; i++)); do [ -e "/tmp/.X11-unix/X$numero" ] && break; sleep 0.05; done
+unset SDL_VIDEODRIVER
+"$bin/attesa_tasto" > attesa.txt &
+programma=$!
+finestra=$(xdotool search --sync --onlyvisible --classname attesa_tasto | head -n 1)
+xdotool mousemove --sync --window "$finestra" 10 10
+sleep 3
+xdotool key a
+sleep 1.2
+# The one further event the wait ends on, unless the key's release was it.
+kill -0 "$programma" 2>/dev/null && xdotool mousemove 30 30
+wait "$programma"
+parete=$(sed -n 's/.*parete=\([0-9.]*\).*/\1/p' attesa.txt)
+cpu=$(sed -n 's/.*cpu=\([0-9.]*\).*/\1/p' attesa.txt)
+cpu_per_cento=$(awk -v c="$cpu" -v w="$parete" 'BEGIN { printf "%.2f", 100 * c / w }')
+verdetto=ok
+awk -v p="$cpu_per_cento" 'BEGIN { exit !(p <= 1) }' || { verdetto=OVER; esito=1; }
+[ "$blok_scritture" -eq 1 ] || esito=1
+
+echo
+printf '| %-34s | %12s | %12s | %6s | %5s | %-4s |\n' figure editor floor ratio bound ok
+printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..14})" \
+    "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..8})" "$(printf -- '-%.0s' {1..7})" "------"
+printf '%s\n' "${risultati[@]}"
+echo
+echo "write system calls per blok display: $blok_scritture (bound 1)"
+echo "attendi_un_tasto: ${cpu} s CPU in ${parete} s of waiting, ${cpu_per_cento}% (bound 1%)"
+echo "readline's history walk, not counted above, per line over 10,000 lines:" \
+     "editor $e_giro Ir, floor $p_giro Ir"
+exit $esito
