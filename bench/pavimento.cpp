@@ -1,13 +1,13 @@
 // The floors the editor is measured against: the least work its loop and its
 // displays need. `pavimento` alone is a bare readline loop; `pavimento show`
 // also formats a row of triplets for every line, `pavimento blok` the whole
-// table, by hand with to_chars, each written in one write.
+// table, by hand with to_chars straight into a buffer, each written in one
+// write. The values are constants: no grid, no decoding, no interpreter.
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <readline/history.h>
 #include <readline/readline.h>
-#include <string>
 #include <unistd.h>
 
 namespace {
@@ -15,55 +15,63 @@ namespace {
 // What the benchmark's "fill 3 12,34,5678" leaves in a cell, decoded.
 constexpr int A = 12, B = 34, C = 5678;
 
-void aggiungi(std::string& testo, int valore, std::size_t larghezza = 0)
+char* numero(char* p, int valore)
 {
-    char cifre[12];
-    const auto fine = std::to_chars(cifre, cifre + sizeof cifre, valore).ptr;
-    const auto lunghezza = static_cast<std::size_t>(fine - cifre);
-    if (lunghezza < larghezza)
-        testo.append(larghezza - lunghezza, ' ');
-    testo.append(cifre, fine);
+    return std::to_chars(p, p + 11, valore).ptr;
 }
 
-void scrivi(const std::string& testo)
+char* numero(char* p, int valore, std::ptrdiff_t larghezza)
 {
-    if (::write(STDERR_FILENO, testo.data(), testo.size()) < 0)
+    char cifre[11];
+    const char* fine = std::to_chars(cifre, cifre + sizeof cifre, valore).ptr;
+    for (std::ptrdiff_t spazi = larghezza - (fine - cifre); spazi > 0; --spazi)
+        *p++ = ' ';
+    for (const char* c = cifre; c != fine;)
+        *p++ = *c++;
+    return p;
+}
+
+void scrivi(const char* testo, const char* fine)
+{
+    if (::write(STDERR_FILENO, testo, static_cast<std::size_t>(fine - testo)) < 0)
         std::exit(1);
 }
 
 void riga()
 {
-    std::string testo;
-    testo.reserve(701);
+    char testo[701];
+    char* p = testo;
     for (int k = 0; k < 50; ++k) {
-        aggiungi(testo, A);
-        testo += ',';
-        aggiungi(testo, B);
-        testo += ',';
-        aggiungi(testo, C);
-        testo += '|';
+        p = numero(p, A);
+        *p++ = ',';
+        p = numero(p, B);
+        *p++ = ',';
+        p = numero(p, C);
+        *p++ = '|';
     }
-    testo += '\n';
-    scrivi(testo);
+    *p++ = '\n';
+    scrivi(testo, p);
 }
 
 void tabella()
 {
-    std::string testo;
-    testo.reserve(154 * 38 + 39);
-    testo += "    ";
+    char testo[154 * 38 + 39];
+    char* p = testo;
+    for (int i = 0; i < 4; ++i)
+        *p++ = ' ';
     for (int k = 0; k < 50; ++k)
-        aggiungi(testo, k, 3);
-    testo += '\n';
+        p = numero(p, k, 3);
+    *p++ = '\n';
     for (int r = 0; r < 37; ++r) {
-        testo += '\n';
-        aggiungi(testo, r, 2);
-        testo += ": ";
+        *p++ = '\n';
+        p = numero(p, r, 2);
+        *p++ = ':';
+        *p++ = ' ';
         for (int k = 0; k < 50; ++k)
-            aggiungi(testo, r == 3 ? A : 0, 3);
+            p = numero(p, r == 3 ? A : 0, 3);
     }
-    testo += '\n';
-    scrivi(testo);
+    *p++ = '\n';
+    scrivi(testo, p);
 }
 
 }  // namespace

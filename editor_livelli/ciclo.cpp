@@ -3,7 +3,8 @@
 #include "ciclo.h"
 
 #include <cctype>
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <readline/history.h>
 #include <readline/readline.h>
@@ -12,14 +13,30 @@
 #include "interprete.h"
 #include "uscita.h"
 
+namespace {
+
+// "input@%d> " without printf's machinery, which would cost the loop more
+// than everything else it does for a short line.
+struct Prompt {
+    char testo[sizeof "input@-2147483648> "];
+};
+
+Prompt formatta_prompt(int riga)
+{
+    Prompt prompt{"input@"};
+    char* fine = std::to_chars(prompt.testo + 6, prompt.testo + sizeof prompt.testo, riga).ptr;
+    std::memcpy(fine, "> ", 3);
+    return prompt;
+}
+
+}  // namespace
+
 void ciclo_comandi(Schema& schema)
 {
     scrivi_errore("Programma editing livelli platform; scrivere 'help' per un elenco dei comandi\n\n");
     int riga_corrente = RIGA_INIZIALE;
-    char prompt[sizeof "input@-2147483648> "];
     for (;;) {
-        std::snprintf(prompt, sizeof prompt, "input@%d> ", riga_corrente);
-        char* linea = readline(prompt);
+        char* linea = readline(formatta_prompt(riga_corrente).testo);
         if (linea == nullptr) {
             // End of input ends the session as quit does; on a terminal the
             // shell's prompt should then start on a line of its own.
