@@ -2,7 +2,9 @@
 // to_chars: a blok is 1850 numbers, and printf would cost several times more.
 #include "comandi.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 
 #include "testo.h"
 #include "uscita.h"
@@ -21,6 +23,41 @@ constexpr std::size_t MASSIMO_BLOK = 154 * (RIGHE + 1) + RIGHE + 2;
 char* scrivi_numero(char* p, std::int32_t valore)
 {
     return std::to_chars(p, p + 11, valore).ptr;
+}
+
+// A decoded cell's a and b are bytes, and a blok is 1850 of them: their
+// texts, right-aligned in three characters, are looked up, not computed.
+struct TreCifre {
+    char testo[3];  // "  7", " 42", "255"
+    int cifre;      // how many of them are digits
+};
+
+constexpr std::array<TreCifre, 256> BYTE_IN_CIFRE = [] {
+    std::array<TreCifre, 256> tabella{};
+    for (int valore = 0; valore < 256; ++valore) {
+        TreCifre& voce = tabella[static_cast<std::size_t>(valore)];
+        voce.testo[0] = voce.testo[1] = ' ';
+        int resto = valore, posto = 2;
+        do {
+            voce.testo[posto--] = static_cast<char>('0' + resto % 10);
+            resto /= 10;
+        } while (resto > 0);
+        voce.cifre = 2 - posto;
+    }
+    return tabella;
+}();
+
+char* scrivi_byte(char* p, std::int32_t valore)
+{
+    const TreCifre& voce = BYTE_IN_CIFRE[static_cast<std::size_t>(valore)];
+    std::memcpy(p, voce.testo + 3 - voce.cifre, 3);  // the extra bytes are overwritten
+    return p + voce.cifre;
+}
+
+char* scrivi_byte_allineato(char* p, std::int32_t valore)
+{
+    std::memcpy(p, BYTE_IN_CIFRE[static_cast<std::size_t>(valore)].testo, 3);
+    return p + 3;
 }
 
 // printf's "%<larghezza>d": right-aligned, never truncated.
@@ -69,9 +106,9 @@ std::string testo_riga(const Schema& schema, int riga)
     char* p = testo;
     for (int colonna = 0; colonna < COLONNE; ++colonna) {
         const Tripletta t = intero_in_tripletta(cella(schema, riga, colonna));
-        p = scrivi_numero(p, t.a);
+        p = scrivi_byte(p, t.a);
         *p++ = ',';
-        p = scrivi_numero(p, t.b);
+        p = scrivi_byte(p, t.b);
         *p++ = ',';
         p = scrivi_numero(p, t.c);
         *p++ = '|';
@@ -105,7 +142,7 @@ std::string testo_blok(const Schema& schema)
         *p++ = ':';
         *p++ = ' ';
         for (int colonna = 0; colonna < COLONNE; ++colonna)
-            p = scrivi_allineato(p, intero_in_tripletta(cella(schema, riga, colonna)).a, 3);
+            p = scrivi_byte_allineato(p, intero_in_tripletta(cella(schema, riga, colonna)).a);
     }
     *p++ = '\n';
     return std::string(testo, p);
