@@ -33,12 +33,19 @@ Esito editor(const CartellaTemporanea& cartella, const std::string& script,
 }
 
 // The argument vector that runs the editor as an unprivileged user: the
-// tests run as root in CI, and root may write anywhere.
+// tests run as root in CI, and root may write anywhere. The user may not be
+// able to reach the build tree, so it runs a copy of the editor.
 std::vector<std::string> senza_privilegi()
 {
     if (::geteuid() != 0)
         return {EDITOR_LIVELLI};
-    return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", EDITOR_LIVELLI};
+    static const CartellaTemporanea copia;
+    static const std::string editor = [] {
+        fs::permissions(copia.percorso(), fs::perms(0755));
+        fs::copy_file(EDITOR_LIVELLI, copia.file("editor_livelli"));
+        return copia.file("editor_livelli");
+    }();
+    return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", editor};
 }
 
 std::string riga_di(const std::string& gruppo)
