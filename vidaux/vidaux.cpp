@@ -56,6 +56,16 @@ extern "C" Uint32 get_fps(void)
 
 extern "C" SDL_Surface* crea_superficie(int width, int height, int bpp, SDL_Color colore)
 {
+    // Classic SDL 1.2 crashes in SDL_DisplayFormat on both of these rather
+    // than failing; sdl12-compat fails cleanly. Refuse them the same way.
+    if (width < 0 || height < 0) {
+        SDL_SetError("crea_superficie: dimensioni negative");
+        return NULL;
+    }
+    if (SDL_GetVideoSurface() == NULL) {
+        SDL_SetError("crea_superficie: nessun modo video, chiamare init prima");
+        return NULL;
+    }
     SDL_Surface* tmp = SDL_CreateRGBSurface(0, width, height, bpp, 0x000000FF, 0x0000FF00,
                                             0x00FF0000, 0xFF000000);
     if (tmp == NULL)

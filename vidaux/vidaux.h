@@ -22,8 +22,10 @@
  *
  * SDL_Surface *crea_superficie(int width, int height, int bpp, SDL_Color colore)
  *   A new surface of width x height in the display's format, filled with
- *   colore's r, g, b. Needs init first. The caller owns it and frees it with
- *   SDL_FreeSurface. NULL when SDL cannot make it; nothing is leaked then.
+ *   colore's r, g, b. The caller owns it and frees it with SDL_FreeSurface.
+ *   NULL, with SDL_GetError saying why, when SDL cannot make it, when a size
+ *   is negative or when no video mode is set (call init first); nothing is
+ *   leaked then.
  */
 #ifndef VIDAUX_H
 #define VIDAUX_H

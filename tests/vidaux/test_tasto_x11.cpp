@@ -17,6 +17,7 @@ class TastoX11 : public testing::Test {
 protected:
     Xvfb x;
     std::unique_ptr<Terminale> programma;
+    std::string finestra;
 
     void SetUp() override
     {
@@ -25,7 +26,14 @@ protected:
         ::unsetenv("SDL_VIDEODRIVER");
         programma = std::make_unique<Terminale>(std::vector<std::string>{ATTESA_TASTO});
         ASSERT_TRUE(programma->attendi("pronto 320x240\r\n", 10s)) << programma->errori();
-        ASSERT_FALSE(punta_finestra("attesa_tasto").empty());
+        finestra = punta_finestra("attesa_tasto");
+        ASSERT_FALSE(finestra.empty());
+    }
+
+    // Moves the pointer to (x, y) inside the window, wherever SDL put it.
+    void punta(int orizzontale, int verticale)
+    {
+        xdotool({"mousemove", "--window", finestra, std::to_string(orizzontale), std::to_string(verticale)});
     }
 
     bool in_attesa() { return programma->fine(0ms) == -1; }
@@ -34,7 +42,7 @@ protected:
 TEST_F(TastoX11, IlMouseDaSoloNonBasta)
 {
     for (int i = 0; i < 5; ++i) {
-        xdotool({"mousemove", std::to_string(300 + 20 * i), "250"});
+        punta(60 + 20 * i, 70);
         std::this_thread::sleep_for(100ms);
     }
     std::this_thread::sleep_for(1500ms);
@@ -43,7 +51,7 @@ TEST_F(TastoX11, IlMouseDaSoloNonBasta)
     // needs one more event after its second.
     xdotool({"key", "a"});
     std::this_thread::sleep_for(1200ms);
-    xdotool({"mousemove", "400", "250"});
+    punta(200, 200);
     EXPECT_EQ(programma->fine(5s), 0);
 }
 
@@ -54,7 +62,7 @@ TEST_F(TastoX11, DopoIlTastoUnSecondoEUnAltroEvento)
     // The second's pause is over and nothing else has happened: still waiting.
     std::this_thread::sleep_for(1800ms);
     EXPECT_TRUE(in_attesa());
-    xdotool({"mousemove", "420", "320"});
+    punta(100, 120);
     EXPECT_EQ(programma->fine(5s), 0);
     EXPECT_GE(Orologio::now() - premuto, 1800ms);
     EXPECT_NE(programma->schermo().find("fine parete="), std::string::npos);

@@ -81,6 +81,7 @@ TEST_F(Vidaux, RichiesteImpossibiliDannoNull)
     init(64, 48, 32);
     const SDL_Color rosso{255, 0, 0, 0};
     EXPECT_EQ(crea_superficie(-1, 16, 32, rosso), nullptr);
+    EXPECT_EQ(crea_superficie(16, -1, 32, rosso), nullptr);
     EXPECT_EQ(crea_superficie(1 << 20, 1 << 20, 32, rosso), nullptr);
 }
 
