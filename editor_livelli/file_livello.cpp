@@ -4,9 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <string>
 #include <unistd.h>
 
 #include "uscita.h"
@@ -50,10 +48,8 @@ int apri_per_salvare()
     if (fd >= 0)
         return fd;
     if (errno != EEXIST) {
-        std::string messaggio = "errore apertura file: ";
-        messaggio += std::strerror(errno);
-        messaggio += '\n';
-        scrivi_errore(messaggio);
+        // "errore apertura file: %s\n" with the system's text: perror's form.
+        scrivi_errore(forma_perror("errore apertura file", errno));
         return -1;
     }
     scrivi_errore("file gi\xC3\xA0 esistente\n");

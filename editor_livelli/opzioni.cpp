@@ -36,11 +36,6 @@ constexpr std::string_view LISTA_TODO =
     std::exit(255);
 }
 
-std::string numero_e_a_capo(std::int32_t n)
-{
-    return std::to_string(n) + '\n';
-}
-
 void da_tripletta_a_intero(const char* argomento)
 {
     const Valori v = leggi_valori(argomento);
@@ -48,7 +43,8 @@ void da_tripletta_a_intero(const char* argomento)
         scrivi_errore("inserisci tre valori separati da virgole!\n");
         return;
     }
-    scrivi_errore(numero_e_a_capo(tripletta_in_intero({v.valore[0], v.valore[1], v.valore[2]})));
+    const Tripletta t{v.valore[0], v.valore[1], v.valore[2]};
+    scrivi_errore(std::to_string(tripletta_in_intero(t)) + '\n');
 }
 
 void da_intero_a_tripletta(const char* argomento)
