@@ -25,8 +25,9 @@ char* scrivi_numero(char* p, std::int32_t valore)
     return std::to_chars(p, p + 11, valore).ptr;
 }
 
-// A decoded cell's a and b are bytes, and a blok is 1850 of them: their
-// texts, right-aligned in three characters, are looked up, not computed.
+// A decoded cell's a and b are bytes, and a blok is 1850 of them (its column
+// and row numbers are small too): their texts, right-aligned in three
+// characters, are looked up, not computed.
 struct TreCifre {
     char testo[3];  // "  7", " 42", "255"
     int cifre;      // how many of them are digits
@@ -54,22 +55,11 @@ char* scrivi_byte(char* p, std::int32_t valore)
     return p + voce.cifre;
 }
 
-char* scrivi_byte_allineato(char* p, std::int32_t valore)
+// printf's "%3d" (or "%2d" for values below 100) of a byte.
+char* scrivi_byte_allineato(char* p, std::int32_t valore, std::size_t larghezza)
 {
-    std::memcpy(p, BYTE_IN_CIFRE[static_cast<std::size_t>(valore)].testo, 3);
-    return p + 3;
-}
-
-// printf's "%<larghezza>d": right-aligned, never truncated.
-char* scrivi_allineato(char* p, std::int32_t valore, std::ptrdiff_t larghezza)
-{
-    char cifre[11];
-    const char* fine = std::to_chars(cifre, cifre + sizeof cifre, valore).ptr;
-    for (std::ptrdiff_t spazi = larghezza - (fine - cifre); spazi > 0; --spazi)
-        *p++ = ' ';
-    for (const char* c = cifre; c != fine;)
-        *p++ = *c++;
-    return p;
+    std::memcpy(p, BYTE_IN_CIFRE[static_cast<std::size_t>(valore)].testo + 3 - larghezza, larghezza);
+    return p + larghezza;
 }
 
 }  // namespace
@@ -134,15 +124,15 @@ std::string testo_blok(const Schema& schema)
     for (int i = 0; i < 4; ++i)
         *p++ = ' ';
     for (int colonna = 0; colonna < COLONNE; ++colonna)
-        p = scrivi_allineato(p, colonna, 3);
+        p = scrivi_byte_allineato(p, colonna, 3);
     *p++ = '\n';
     for (int riga = 0; riga < RIGHE; ++riga) {
         *p++ = '\n';
-        p = scrivi_allineato(p, riga, 2);
+        p = scrivi_byte_allineato(p, riga, 2);
         *p++ = ':';
         *p++ = ' ';
         for (int colonna = 0; colonna < COLONNE; ++colonna)
-            p = scrivi_byte_allineato(p, intero_in_tripletta(cella(schema, riga, colonna)).a);
+            p = scrivi_byte_allineato(p, intero_in_tripletta(cella(schema, riga, colonna)).a, 3);
     }
     *p++ = '\n';
     return std::string(testo, p);
