@@ -1,15 +1,15 @@
-// The command loop. It owns each line readline returns: the interpreter only
-// looks at it, the history keeps its own copy, and the line is freed here.
+// The command loop. It owns each line it reads: the interpreter only looks at
+// it, and the history keeps its own copy.
 #include "ciclo.h"
 
 #include <cctype>
 #include <charconv>
 #include <cstring>
-#include <cstdlib>
 #include <readline/history.h>
-#include <readline/readline.h>
-#include <unistd.h>
+#include <string>
 
+#include "file_livello.h"
+#include "ingresso.h"
 #include "interprete.h"
 #include "uscita.h"
 
@@ -33,23 +33,20 @@ Prompt formatta_prompt(int riga)
 
 void ciclo_comandi(Schema& schema)
 {
+    prepara_ingresso();
+    proteggi_da_chiusura(schema);
     scrivi_errore("Programma editing livelli platform; scrivere 'help' per un elenco dei comandi\n\n");
     int riga_corrente = RIGA_INIZIALE;
+    std::string linea;
     for (;;) {
-        char* linea = readline(formatta_prompt(riga_corrente).testo);
-        if (linea == nullptr) {
-            // End of input ends the session as quit does; on a terminal the
-            // shell's prompt should then start on a line of its own.
-            if (isatty(STDOUT_FILENO))
-                (void)scrivi_tutto(STDOUT_FILENO, "\n");
-            std::exit(255);
-        }
-        if (linea[0] != '\0') {
-            add_history(linea);
+        // End of input ends the session as quit does.
+        if (!leggi_riga(formatta_prompt(riga_corrente).testo, linea))
+            fine_ingresso();
+        if (!linea.empty()) {
+            add_history(linea.c_str());
             // Lines that start with a digit are kept for recall but not run.
             if (!std::isdigit(static_cast<unsigned char>(linea[0])))
                 riga_corrente = esegui_comando(linea, schema, riga_corrente);
         }
-        std::free(linea);
     }
 }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "ingresso.h"
 #include "testo.h"
 #include "uscita.h"
 
@@ -77,6 +78,34 @@ void comando_add(Schema& schema, const Argomenti& argomenti)
     }
     // N is a column here; the row test has already bounded it to 0..36.
     scrivi_tripletta(argomenti.tripletta, schema, argomenti.riga_corrente, argomenti.n);
+}
+
+void scrivi_gruppi(std::string_view testo, Schema& schema, int riga)
+{
+    for (int colonna = 0; colonna < COLONNE && !testo.empty(); ++colonna) {
+        const std::size_t fine = testo.find('|');
+        scrivi_tripletta(testo.substr(0, fine), schema, riga, colonna);
+        testo.remove_prefix(fine == std::string_view::npos ? testo.size() : fine + 1);
+    }
+}
+
+void comando_edit(Schema& schema, const Argomenti& argomenti)
+{
+    char prompt[sizeof "edit@36> "] = "edit@";
+    char* fine = std::to_chars(prompt + 5, prompt + sizeof prompt, argomenti.n).ptr;
+    std::memcpy(fine, "> ", 3);
+    std::string riga_mostrata = testo_riga(schema, argomenti.n);
+    riga_mostrata.pop_back();  // the line end
+    std::string testo;
+    if (!leggi_riga(prompt, testo, riga_mostrata))
+        fine_ingresso();
+    // The edited text is not a command: it stays out of the history.
+    scrivi_gruppi(testo, schema, argomenti.n);
+}
+
+void comando_null(Schema& schema, const Argomenti&)
+{
+    schema = Schema{};
 }
 
 void comando_fill(Schema& schema, const Argomenti& argomenti)

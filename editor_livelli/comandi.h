@@ -1,4 +1,4 @@
-// Editing and display commands: add, fill, show, line, blok.
+// Editing and display commands: add, fill, edit, null, show, line, blok.
 #pragma once
 
 #include <string>
@@ -16,7 +16,16 @@ struct Argomenti {
 
 void scrivi_tripletta(std::string_view testo, Schema& schema, int riga, int colonna);
 
+// A row as edit reads it: groups separated by '|', group k a triplet text
+// for column k (missing components 0, so an empty group is 0,0,0). The text
+// after the last '|' is a group only when it is not empty, so show's own
+// text is exactly 50 groups; groups past the fiftieth are passed over and
+// columns past the last group keep their cells.
+void scrivi_gruppi(std::string_view testo, Schema& schema, int riga);
+
 void comando_add(Schema& schema, const Argomenti& argomenti);
+void comando_edit(Schema& schema, const Argomenti& argomenti);
+void comando_null(Schema& schema, const Argomenti& argomenti);
 void comando_fill(Schema& schema, const Argomenti& argomenti);
 void comando_show(Schema& schema, const Argomenti& argomenti);
 void comando_line(Schema& schema, const Argomenti& argomenti);

@@ -1,7 +1,9 @@
-// The level file commands, save and load, and the overwrite question.
+// The level file commands, save and load, the overwrite question, and the
+// copy of the grid that a hang-up leaves beside the level file.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 
@@ -10,9 +12,14 @@
 
 inline constexpr const char* NOME_FILE_LIVELLO = "level.map";
 
-// Asks on standard output and reads the answer from descriptor 0 one byte at
-// a time, so that lines typed or piped after the answer are left for readline.
-// End of input counts as no.
+// The file that save and load use from now on ("level.map" until then);
+// it also forgets what was saved, as at start-up.
+void imposta_file_livello(std::string_view nome);
+const std::string& file_livello();
+
+// Asks on standard output and reads the answer a byte at a time, so that
+// lines typed or piped after it are left for readline. End of input and
+// Ctrl-C count as no.
 bool chiedi_conferma(std::string_view domanda);
 
 using FunzioneLettura = ssize_t (*)(int, void*, std::size_t);
@@ -23,3 +30,8 @@ ssize_t leggi_tutto(int fd, void* dati, std::size_t quanti, FunzioneLettura lett
 
 void comando_save(Schema& schema, const Argomenti& argomenti);
 void comando_load(Schema& schema, const Argomenti& argomenti);
+
+// On SIGHUP and SIGTERM the grid, when it differs from what was last saved
+// or loaded, goes to the level file's name with ".hup" appended; the level
+// file itself is never touched. Then the editor ends by the same signal.
+void proteggi_da_chiusura(const Schema& schema);

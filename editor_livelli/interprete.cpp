@@ -51,6 +51,8 @@ constexpr VoceComando COMANDI[] = {
     {"blok", comando_blok, true},
     {"save", comando_save, true},
     {"load", comando_load, true},
+    {"edit", comando_edit, true},
+    {"null", comando_null, true},
 };
 
 // True for "help" alone or followed by a blank: the test looks at the line's

@@ -68,12 +68,13 @@ void uso(const char* programma)
 
 }  // namespace
 
-void leggi_opzioni(int argc, char** argv)
+const char* leggi_opzioni(int argc, char** argv)
 {
     for (;;) {
         switch (getopt_long_only(argc, argv, "t:i:h", OPZIONI_LUNGHE, nullptr)) {
         case -1:
-            return;
+            // getopt has moved the words that are not options to the end.
+            return optind < argc ? argv[optind] : nullptr;
         case T2I:
             da_tripletta_a_intero(optarg);
             termina();

@@ -5,25 +5,31 @@
 #include <cstring>
 #include <unistd.h>
 
-bool scrivi_tutto(int fd, const void* dati, std::size_t quanti, FunzioneScrittura scrittura)
+std::size_t scrivi_quanto_possibile(int fd, const void* dati, std::size_t quanti,
+                                    FunzioneScrittura scrittura)
 {
     const auto* p = static_cast<const char*>(dati);
-    while (quanti > 0) {
-        const ssize_t scritti = scrittura(fd, p, quanti);
+    std::size_t fatti = 0;
+    while (fatti < quanti) {
+        const ssize_t scritti = scrittura(fd, p + fatti, quanti - fatti);
         if (scritti < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            break;
         }
         if (scritti == 0) {
             // A regular file never legitimately takes nothing; don't spin.
             errno = EIO;
-            return false;
+            break;
         }
-        p += scritti;
-        quanti -= static_cast<std::size_t>(scritti);
+        fatti += static_cast<std::size_t>(scritti);
     }
-    return true;
+    return fatti;
+}
+
+bool scrivi_tutto(int fd, const void* dati, std::size_t quanti, FunzioneScrittura scrittura)
+{
+    return scrivi_quanto_possibile(fd, dati, quanti, scrittura) == quanti;
 }
 
 bool scrivi_tutto(int fd, std::string_view testo)

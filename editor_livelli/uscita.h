@@ -11,6 +11,9 @@ using FunzioneScrittura = ssize_t (*)(int, const void*, std::size_t);
 // Writes every byte, resuming after short writes and EINTR. False when the
 // system refused; errno then tells why. Tests pass their own `scrittura`.
 bool scrivi_tutto(int fd, const void* dati, std::size_t quanti, FunzioneScrittura scrittura);
+// The same, telling how many bytes went in before a refusal.
+std::size_t scrivi_quanto_possibile(int fd, const void* dati, std::size_t quanti,
+                                    FunzioneScrittura scrittura);
 bool scrivi_tutto(int fd, std::string_view testo);
 
 // Messages go to standard error in one write each, so nothing waits in a

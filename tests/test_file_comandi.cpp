@@ -6,8 +6,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "processo.h"
@@ -143,16 +145,111 @@ TEST(Salva, OgniFallimentoERiferito)
               std::string::npos);
 
     // Half the image fits under the file-size limit; the rest must not
-    // vanish in silence.
+    // vanish in silence, nor kill the editor (SIGXFSZ keeps its default
+    // here, as in a shell after `ulimit -f`).
     CartellaTemporanea limitata;
-    esito = editor(limitata, "fill 0 1,1,1\nsave\nquit\n", [] {
-        std::signal(SIGXFSZ, SIG_IGN);
+    esito = editor(limitata, "fill 0 1,1,1\nsave\nshow 0\nquit\n", [] {
+        std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limite{4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limite);
     });
-    EXPECT_NE(esito.errori.find(std::string("errore scrittura file: ") + std::strerror(EFBIG) + "\n"),
+    EXPECT_EQ(esito.stato, 255);
+    EXPECT_NE(esito.errori.find(std::string("errore scrittura file: ") + std::strerror(EFBIG) + "\n" +
+                                riga_di("1,1,1|")),
               std::string::npos);
     EXPECT_EQ(fs::file_size(limitata.file("level.map")), 4096u);
+}
+
+// Varied bytes, so that a chunk written twice or to the wrong place shows.
+std::string byte_vari(std::size_t quanti, unsigned seme)
+{
+    std::string byte(quanti, '\0');
+    for (std::size_t i = 0; i < quanti; ++i)
+        byte[i] = static_cast<char>((i * 131 + seme * 7 + i / 256) % 251);
+    return byte;
+}
+
+// A grid whose every cell differs, and the script that builds it.
+std::string script_vario()
+{
+    std::string script;
+    for (int r = 0; r < 37; ++r) {
+        script += "edit " + std::to_string(r) + "\n";
+        for (int k = 0; k < 50; ++k)
+            script += std::to_string(r) + "," + std::to_string(k) + "," + std::to_string(r * 50 + k) + "|";
+        script += "\n";
+    }
+    return script;
+}
+
+Schema schema_vario()
+{
+    Schema schema{};
+    for (int r = 0; r < 37; ++r)
+        for (int k = 0; k < 50; ++k)
+            cella(schema, r, k) = tripletta_in_intero({r, k, r * 50 + k});
+    return schema;
+}
+
+TEST(Salva, SovrascritturaAccorciaUnFileLungoEMantieneIlFile)
+{
+    for (const std::size_t vecchia : {std::size_t{100}, std::size_t{7400}, std::size_t{12000}}) {
+        CartellaTemporanea cartella;
+        scrivi_file(cartella.file("level.map"), byte_vari(vecchia, 3));
+        fs::create_hard_link(cartella.file("level.map"), cartella.file("gioco.map"));
+        fs::permissions(cartella.file("level.map"), fs::perms(0640));
+        struct stat prima {};
+        ::stat(cartella.file("level.map").c_str(), &prima);
+        const Esito esito = editor(cartella, script_vario() + "save\ny\nquit\n");
+        SCOPED_TRACE(vecchia);
+        EXPECT_EQ(leggi_file(cartella.file("level.map")), immagine_come_testo(schema_vario()));
+        struct stat dopo {};
+        ::stat(cartella.file("gioco.map").c_str(), &dopo);
+        EXPECT_EQ(dopo.st_ino, prima.st_ino);  // the link into the game's data still holds
+        EXPECT_EQ(dopo.st_mode & 0777, 0640u);
+    }
+}
+
+TEST(Salva, SovrascritturaFallitaLasciaIlVecchioLivello)
+{
+    // The size limit below the old file's length, and below the image's.
+    for (const std::size_t vecchia : {std::size_t{6000}, std::size_t{9000}}) {
+        CartellaTemporanea cartella;
+        const std::string vecchio = byte_vari(vecchia, 5);
+        scrivi_file(cartella.file("level.map"), vecchio);
+        const Esito esito = editor(cartella, "fill 0 1,1,1\nsave\ny\nshow 0\nquit\n", [] {
+            const rlimit limite{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+        });
+        SCOPED_TRACE(vecchia);
+        EXPECT_EQ(esito.stato, 255);
+        EXPECT_NE(esito.errori.find(std::string("errore scrittura file: ") + std::strerror(EFBIG) +
+                                    "\n" + riga_di("1,1,1|")),
+                  std::string::npos);
+        EXPECT_EQ(leggi_file(cartella.file("level.map")), vecchio);
+    }
+}
+
+TEST(Salva, DiscoPienoLasciaIlVecchioLivello)
+{
+    // A small filesystem of our own that fills up half-way through the image.
+    CartellaTemporanea cartella;
+    const std::string punto = cartella.file("piccolo");
+    fs::create_directory(punto);
+    const std::string comando = "mount -t tmpfs -o size=16k tmpfs " + punto + " 2>/dev/null";
+    if (::geteuid() != 0 || std::system(comando.c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const std::string vecchio = byte_vari(3000, 9);
+    scrivi_file(punto + "/level.map", vecchio);
+    // Fill what is left, so the image finds room only for the old level's pages.
+    scrivi_file(punto + "/zavorra", std::string(64 * 1024, 'z'));
+    const Esito esito = esegui({{EDITOR_LIVELLI}, "fill 0 2,2,2\nfill 36 3,3,3\nsave\ny\nquit\n", punto, {}});
+    const std::string dopo = leggi_file(punto + "/level.map");
+    std::system(("umount " + punto).c_str());
+    EXPECT_NE(esito.errori.find(std::string("errore scrittura file: ") + std::strerror(ENOSPC)),
+              std::string::npos)
+        << esito.errori;
+    EXPECT_EQ(dopo, vecchio);
 }
 
 TEST(Salva, CartellaSenzaPermessoDiScrittura)
@@ -199,6 +296,92 @@ TEST(Salva, FileDiSolaLetturaPoiSalvataggioRiuscito)
     EXPECT_EQ(leggi_file(cartella.file("level.map")), immagine_come_testo(atteso));
     t.digita("quit\r");
     EXPECT_EQ(t.fine(), 255);
+}
+
+TEST(Salva, UnaFifoSenzaLettoreNonBloccaIlSalvataggioNeIlCaricamento)
+{
+    CartellaTemporanea cartella;
+    ASSERT_EQ(::mkfifo(cartella.file("level.map").c_str(), 0666), 0);
+    const Esito esito = editor(cartella, "load\nsave\ny\nline 4\nquit\n");
+    EXPECT_EQ(esito.errori.substr(esito.errori.find("comandi\n\n") + 9),
+              std::string("errore apertura file: ") + std::strerror(ENXIO) + "\n" + GIA_ESISTENTE +
+                  "errore salvataggio: " + std::strerror(ENXIO) + "\n");
+    EXPECT_NE(esito.uscita.find("input@4> quit"), std::string::npos);
+}
+
+TEST(Salva, UnIngressoNonBloccanteAspettaLaRisposta)
+{
+    // The answer arrives after the question: with fd 0 non-blocking, a read
+    // in between finds nothing yet, which is not the end of the input.
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("level.map"), "vecchio");
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const pid_t scrittore = ::fork();
+    if (scrittore == 0) {
+        ::close(tubo[0]);
+        const auto scrivi = [&](const char* testo) { (void)!::write(tubo[1], testo, std::strlen(testo)); };
+        scrivi("fill 3 7,0,0\nsave\n");
+        ::usleep(500000);
+        scrivi("y\nquit\n");
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    const int lettura = tubo[0];
+    const Esito esito = esegui({{EDITOR_LIVELLI}, "", cartella.percorso(), [lettura] {
+                                    ::dup2(lettura, 0);
+                                    ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+                                }});
+    ::close(lettura);
+    ::waitpid(scrittore, nullptr, 0);
+    EXPECT_EQ(esito.uscita.find("input@3> y"), std::string::npos) << esito.uscita;
+    EXPECT_EQ(leggi_file(cartella.file("level.map")).size(), 7400u);
+}
+
+TEST(FileDelLivello, IlNomeSullaRigaDiComandoPerSaveELoad)
+{
+    CartellaTemporanea cartella;
+    fs::create_directory(cartella.file("livelli"));
+    Esito esito = esegui({{EDITOR_LIVELLI, "livelli/3.map", "altro"},
+                          "fill 2 1,2,3\nsave\nsave\ny\nquit\n", cartella.percorso(), {}});
+    EXPECT_EQ(esito.errori.find("errore"), std::string::npos) << esito.errori;
+    Schema atteso{};
+    for (int k = 0; k < 50; ++k)
+        cella(atteso, 2, k) = 197121;
+    EXPECT_EQ(leggi_file(cartella.file("livelli/3.map")), immagine_come_testo(atteso));
+    EXPECT_FALSE(fs::exists(cartella.file("level.map")));
+
+    // The editor starts empty: only load reads the file.
+    esito = esegui({{EDITOR_LIVELLI, "livelli/3.map"}, "show 2\nload\nshow 2\nquit\n",
+                    cartella.percorso(), {}});
+    EXPECT_NE(esito.errori.find(riga_di("0,0,0|") + riga_di("1,2,3|")), std::string::npos);
+
+    // A name that cannot be opened gets the usual messages; options act first.
+    esito = esegui({{EDITOR_LIVELLI, "manca/x.map"}, "load\nsave\nquit\n", cartella.percorso(), {}});
+    EXPECT_EQ(esito.errori.substr(esito.errori.find("comandi\n\n") + 9),
+              std::string("errore apertura file: ") + std::strerror(ENOENT) + "\n" +
+                  "errore apertura file: " + std::strerror(ENOENT) + "\n");
+    esito = esegui({{EDITOR_LIVELLI, "-t2i", "1,2,3", "x.map"}, "", cartella.percorso(), {}});
+    EXPECT_EQ(esito.errori, "197121\n");
+    EXPECT_FALSE(fs::exists(cartella.file("x.map")));
+}
+
+TEST(FileDelLivello, EditDaUnoScriptENull)
+{
+    CartellaTemporanea cartella;
+    Esito esito = editor(cartella, script_vario() + "save\nnull 9\nline\nshow 36\nedit 4\n");
+    EXPECT_EQ(leggi_file(cartella.file("level.map")), immagine_come_testo(schema_vario()));
+    EXPECT_NE(esito.uscita.find("input@9> line\n"), std::string::npos);
+    EXPECT_NE(esito.errori.find(riga_di("0,0,0|")), std::string::npos);
+    // End of input at the edit prompt ends the editor as at the prompt.
+    EXPECT_EQ(esito.stato, 255);
+    EXPECT_TRUE(esito.uscita.ends_with("edit@4> ")) << esito.uscita;
+    // The prompt shows the row, and the edited line reaches the next command.
+    esito = editor(cartella, "edit 12\n1,2,3|4,5,6\nshow\nquit\n");
+    EXPECT_NE(esito.uscita.find("input@1> edit 12\nedit@12> 1,2,3|4,5,6\ninput@12> show"),
+              std::string::npos)
+        << esito.uscita;
+    EXPECT_NE(esito.errori.find("1,2,3|4,5,6|0,0,0|"), std::string::npos);
 }
 
 TEST(Carica, LunghezzeDiverseSostituisconoSoloICelleIniziali)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "comandi.h"
+#include "ingresso.h"
 #include "interprete.h"
 
 namespace {
@@ -137,6 +138,56 @@ TEST(Modifica, FillRiempieLaRigaConUnSoloValore)
         // Neighbouring rows stay untouched.
         EXPECT_EQ(testo_riga(schema, caso.riga + 1), FRESCA) << caso.linea;
     }
+}
+
+TEST(Modifica, EditLeggeIGruppiSeparatiDaBarre)
+{
+    const std::string sette = ripeti("7,7,7|", 50) + "\n";
+    const struct {
+        std::string testo;
+        std::string riga;  // show's text of the row afterwards
+    } casi[] = {
+        {"1,2,3|4,5,6", "1,2,3|4,5,6|" + sette.substr(12)},
+        {"1,2,3|4,5,6|", "1,2,3|4,5,6|" + sette.substr(12)},  // nothing after the last bar
+        {"|9||", "0,0,0|9,0,0|0,0,0|" + sette.substr(18)},     // empty groups are 0,0,0
+        {"1|2,,5| 3, 4", "1,0,0|2,5,0|3,4,0|" + sette.substr(18)},
+        {ripeti("1,2,3|", 50), ripeti("1,2,3|", 50) + "\n"},
+        {ripeti("1,2,3|", 50) + "9,9,9|9", ripeti("1,2,3|", 50) + "\n"},  // past the 50th
+        {ripeti("|", 49) + "5", ripeti("0,0,0|", 49) + "5,0,0|\n"},
+        {"", sette},  // an empty line changes nothing
+    };
+    for (const auto& caso : casi) {
+        Schema schema{};
+        esegui("fill 4 7,7,7", schema, 1);
+        scrivi_gruppi(caso.testo, schema, 4);
+        EXPECT_EQ(testo_riga(schema, 4), caso.riga) << '"' << caso.testo << '"';
+        EXPECT_EQ(testo_riga(schema, 3), FRESCA);
+        EXPECT_EQ(testo_riga(schema, 5), FRESCA);
+    }
+}
+
+TEST(Modifica, EditENullPortanoLaRigaCorrenteAN)
+{
+    Schema schema{};
+    esegui("fill 0 1,2,3", schema, 1);
+    esegui("fill 36 1,2,3", schema, 1);
+    // The edit prompt takes the line waiting in front of the input.
+    accoda_ingresso("4,5,6\n");
+    Risposta r = esegui("edit 36", schema, 2);
+    EXPECT_EQ(r.riga, 36);
+    EXPECT_EQ(r.errori, "");
+    EXPECT_EQ(testo_riga(schema, 36), "4,5,6|" + ripeti("1,2,3|", 49) + "\n");
+    EXPECT_EQ(esegui("edit 37", schema, 5).errori, NON_CONSENTITA);
+
+    r = esegui("null", schema, 7);
+    EXPECT_EQ(r.riga, 7);
+    EXPECT_EQ(r.errori, "");
+    for (std::int32_t c : schema.celle)
+        ASSERT_EQ(c, 0);
+    esegui("fill 1 1,0,0", schema, 1);
+    EXPECT_EQ(esegui("null 40", schema, 3).riga, 3);
+    EXPECT_EQ(esegui("null 12", schema, 3).riga, 12);
+    EXPECT_EQ(testo_riga(schema, 1), FRESCA);
 }
 
 TEST(Visualizzazione, BlokSuSchemaNuovo)

@@ -1,6 +1,8 @@
 // Process and pseudo-terminal helpers for the end-to-end tests.
 #include "processo.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -85,31 +87,44 @@ Esito esegui(const Avvio& avvio)
     Esito esito{};
     std::size_t inviati = 0;
     int scrittura = ingresso[1];
-    if (avvio.ingresso.empty()) {
+    bool da_segnalare = avvio.segnale.segnale != 0;
+    if (avvio.ingresso.empty() && !da_segnalare) {
         ::close(scrittura);
         scrittura = -1;
     }
     bool uscita_aperta = true, errori_aperti = true;
-    const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto scadenza = std::chrono::steady_clock::now() + LIMITE_FIGLIO;
     std::signal(SIGPIPE, SIG_IGN);
     while (uscita_aperta || errori_aperti) {
         if (std::chrono::steady_clock::now() > scadenza) {
             ::kill(figlio, SIGKILL);
+            ADD_FAILURE() << "time-out: " << avvio.argomenti[0] << " still running after "
+                          << LIMITE_FIGLIO.count() << " s, killed";
             break;
+        }
+        if (da_segnalare && inviati == avvio.ingresso.size() &&
+            esito.errori.find(avvio.segnale.dopo) != std::string::npos) {
+            ::kill(figlio, avvio.segnale.segnale);
+            da_segnalare = false;
         }
         pollfd attese[3] = {{uscita_aperta ? uscita[0] : -1, POLLIN, 0},
                             {errori_aperti ? errori[0] : -1, POLLIN, 0},
-                            {scrittura, POLLOUT, 0}};
+                            {inviati < avvio.ingresso.size() ? scrittura : -1, POLLOUT, 0}};
         ::poll(attese, 3, 200);
-        if (scrittura >= 0 && (attese[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+        if (scrittura >= 0 && inviati < avvio.ingresso.size() &&
+            (attese[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
             const ssize_t n = ::write(scrittura, avvio.ingresso.data() + inviati,
                                       avvio.ingresso.size() - inviati);
             if (n > 0)
                 inviati += static_cast<std::size_t>(n);
-            if ((n < 0 && errno != EAGAIN) || inviati == avvio.ingresso.size()) {
+            if ((n < 0 && errno != EAGAIN) || (inviati == avvio.ingresso.size() && !da_segnalare)) {
                 ::close(scrittura);
                 scrittura = -1;
             }
+        }
+        if (scrittura >= 0 && inviati == avvio.ingresso.size() && !da_segnalare) {
+            ::close(scrittura);
+            scrittura = -1;
         }
         if (uscita_aperta)
             uscita_aperta = leggi_disponibile(uscita[0], esito.uscita);
@@ -239,6 +254,11 @@ const std::string& Terminale::errori()
 {
     raccogli(0);
     return errori_;
+}
+
+void Terminale::segnala(int segnale)
+{
+    ::kill(figlio_, segnale);
 }
 
 int Terminale::fine(std::chrono::milliseconds limite)

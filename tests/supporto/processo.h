@@ -16,14 +16,27 @@ struct Esito {
     int stato;           // exit status, or 128 + signal
 };
 
+// Sends `segnale` once standard error shows `dopo`; standard input stays
+// open until then, so the program is waiting for more.
+struct Segnale {
+    int segnale = 0;
+    std::string dopo;
+};
+
 struct Avvio {
     std::vector<std::string> argomenti;  // argomenti[0] is the program
     std::string ingresso;                // fed to standard input, then closed
     std::string cartella;                // working directory; empty: inherit
     std::function<void()> nel_figlio;    // runs in the child just before exec
+    Segnale segnale = {};
 };
 
-// Runs to completion (killed after 60 s, stato then 128 + SIGKILL).
+// How long a child may run: long enough for the biggest robustness test
+// under the sanitizers on a loaded two-core machine.
+inline constexpr std::chrono::seconds LIMITE_FIGLIO{240};
+
+// Runs to completion. A child still running at LIMITE_FIGLIO is killed and
+// the current test fails, naming the program and the limit.
 Esito esegui(const Avvio& avvio);
 
 // A fresh directory under /tmp, removed with its content on destruction.
@@ -62,6 +75,7 @@ public:
     const std::string& errori();
     // Waits for the program to end; its exit status, or -1 on time-out.
     int fine(std::chrono::milliseconds limite = std::chrono::milliseconds(5000));
+    void segnala(int segnale);
 
 private:
     void raccogli(int attesa_ms);

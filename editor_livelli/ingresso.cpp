@@ -1,0 +1,188 @@
+// Standard input: readline for lines, direct reads for answers, the queue of
+// pasted lines in front of both, and Ctrl-C at a terminal.
+#include "ingresso.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+#include <readline/readline.h>
+#include <unistd.h>
+
+#include "uscita.h"
+
+namespace {
+
+// Bytes already taken from descriptor 0 (by readline, in one pasted line)
+// but not yet used; `letto` is how far the editor has got in them.
+std::string in_attesa;
+std::size_t letto = 0;
+
+bool terminale = false;
+volatile std::sig_atomic_t interrotto = 0;
+
+void su_interruzione(int)
+{
+    interrotto = 1;
+}
+
+bool prendi_interruzione()
+{
+    if (!interrotto)
+        return false;
+    interrotto = 0;
+    return true;
+}
+
+// A line ended by Ctrl-C: what it holds is dropped.
+bool annullata = false;
+
+// Waits until a descriptor 0 that does not block has something to read;
+// a signal ends the wait early, and the caller reads again.
+void attendi_ingresso()
+{
+    pollfd attesa{STDIN_FILENO, POLLIN, 0};
+    ::poll(&attesa, 1, -1);
+}
+
+// readline's own reader would go on reading after Ctrl-C; this one lets
+// readline do its part of the signal (terminal, "^C"), then ends the line
+// as Enter would, its text left in view on the screen and then dropped.
+int tasto(FILE* flusso)
+{
+    for (;;) {
+        if (prendi_interruzione()) {
+            annullata = true;
+            rl_point = rl_end;
+            return '\n';
+        }
+        unsigned char c = 0;
+        const ssize_t n = ::read(fileno(flusso), &c, 1);
+        if (n == 1)
+            return c;
+        if (n == 0)
+            return EOF;
+        if (errno == EINTR)
+            rl_check_signals();
+        else if (errno == EAGAIN || errno == EWOULDBLOCK)
+            attendi_ingresso();
+        else
+            return EOF;
+    }
+}
+
+std::string_view testo_iniziale;
+
+int riempi_riga()
+{
+    rl_insert_text(std::string(testo_iniziale).c_str());
+    return 0;
+}
+
+// The next waiting line, without its line end, or false when none waits.
+bool riga_in_attesa(std::string& riga)
+{
+    if (letto >= in_attesa.size())
+        return false;
+    const std::size_t fine = in_attesa.find('\n', letto);
+    const std::size_t dopo = fine == std::string::npos ? in_attesa.size() : fine + 1;
+    riga.assign(in_attesa, letto, (fine == std::string::npos ? in_attesa.size() : fine) - letto);
+    letto = dopo;
+    if (letto >= in_attesa.size()) {
+        in_attesa.clear();
+        letto = 0;
+    }
+    return true;
+}
+
+}  // namespace
+
+void accoda_ingresso(std::string_view testo)
+{
+    in_attesa.append(testo);
+}
+
+bool leggi_riga(const char* prompt, std::string& riga, std::string_view iniziale)
+{
+    if (riga_in_attesa(riga))
+        return true;
+    rl_hook_func_t* gancio_prima = rl_startup_hook;
+    if (terminale && !iniziale.empty()) {
+        testo_iniziale = iniziale;
+        rl_startup_hook = riempi_riga;
+    }
+    interrotto = 0;  // a Ctrl-C between two lines drops nothing
+    annullata = false;
+    char* linea = readline(prompt);
+    rl_startup_hook = gancio_prima;
+    if (linea == nullptr)
+        return false;
+    riga = annullata ? "" : linea;
+    std::free(linea);
+    // A paste of several lines comes as one, its line ends inside: the first
+    // goes now, the others wait in front of the input.
+    const std::size_t fine = riga.find_first_of("\n\r");
+    if (fine != std::string::npos) {
+        // Nothing waited, or readline would not have been asked.
+        in_attesa.assign(riga, fine + 1);
+        for (char& c : in_attesa)
+            if (c == '\r')
+                c = '\n';
+        if (!in_attesa.empty() && in_attesa.back() != '\n')
+            in_attesa += '\n';
+        riga.resize(fine);
+    }
+    return true;
+}
+
+int leggi_carattere()
+{
+    if (letto < in_attesa.size()) {
+        const unsigned char c = static_cast<unsigned char>(in_attesa[letto++]);
+        if (letto == in_attesa.size()) {
+            in_attesa.clear();
+            letto = 0;
+        }
+        return c;
+    }
+    for (;;) {
+        unsigned char c = 0;
+        const ssize_t letti = ::read(STDIN_FILENO, &c, 1);
+        if (letti == 1) {
+            // What was typed ahead while readline had the terminal in its
+            // own mode keeps Enter's carriage return.
+            return terminale && c == '\r' ? '\n' : c;
+        }
+        if (letti == 0)
+            return FINE_INGRESSO;
+        if (errno == EINTR) {
+            if (prendi_interruzione())
+                return ANNULLATO;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            attendi_ingresso();
+        } else {
+            return FINE_INGRESSO;
+        }
+    }
+}
+
+void prepara_ingresso()
+{
+    terminale = ::isatty(STDIN_FILENO) != 0;
+    if (!terminale)
+        return;
+    struct sigaction azione{};
+    azione.sa_handler = su_interruzione;
+    sigemptyset(&azione.sa_mask);
+    azione.sa_flags = 0;  // no SA_RESTART: a read waiting for an answer must stop
+    ::sigaction(SIGINT, &azione, nullptr);
+    rl_getc_function = tasto;
+}
+
+void fine_ingresso()
+{
+    if (::isatty(STDOUT_FILENO))
+        (void)scrivi_tutto(STDOUT_FILENO, "\n");
+    std::exit(255);
+}

@@ -1,0 +1,31 @@
+// Standard input as the editor reads it: lines through readline, answers a
+// byte at a time, and the lines that arrived together in one paste, which
+// wait here for their turn in front of everything still unread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Puts text in front of standard input, after whatever already waits there.
+void accoda_ingresso(std::string_view testo);
+
+// The next line for the command prompt or the edit prompt: a waiting one if
+// there is one, otherwise one read with readline. At a terminal, `iniziale`
+// is offered for editing with the cursor at its end; a line of a paste is
+// handed on alone and the rest waits. False at the end of the input.
+bool leggi_riga(const char* prompt, std::string& riga, std::string_view iniziale = {});
+
+// One byte of the answer to a question: from what waits first, then straight
+// from descriptor 0, waiting for it even when the descriptor does not block.
+// A carriage return from a terminal reads as a line end.
+inline constexpr int FINE_INGRESSO = -1;
+inline constexpr int ANNULLATO = -2;  // Ctrl-C at a terminal
+int leggi_carattere();
+
+// At a terminal Ctrl-C drops the line being typed instead of ending the
+// editor; elsewhere SIGINT keeps its default, so a runaway script stops.
+void prepara_ingresso();
+
+// End of input anywhere ends the editor with status 255; at a terminal the
+// shell's prompt then starts on a line of its own.
+[[noreturn]] void fine_ingresso();
