@@ -136,4 +136,102 @@ TEST_F(AlTerminale, DomandaDiSovrascritturaAlTerminale)
     EXPECT_EQ(t.fine(), 255);
 }
 
+std::string ripeti(const std::string& pezzo, int volte)
+{
+    std::string testo;
+    for (int i = 0; i < volte; ++i)
+        testo += pezzo;
+    return testo;
+}
+
+TEST_F(AlTerminale, EditOffreLaRigaDaCambiare)
+{
+    riga("fill 7 1,2,3", "input@7> ");
+    t.digita("edit 7\r");
+    // The row as show prints it, the cursor at its end.
+    ASSERT_TRUE(t.attendi("edit@7> " + ripeti("1,2,3|", 50))) << t.schermo();
+    // To the start, then forward to group 40 (six characters a group), and
+    // a 9 in front of it.
+    t.digita("\x01" + std::string(240, '\x06') + "9\r");
+    ASSERT_TRUE(t.attendi("input@7> "));
+    riga("show 7", "input@7> ");
+    EXPECT_TRUE(t.errori().ends_with(ripeti("1,2,3|", 40) + "91,2,3|" + ripeti("1,2,3|", 9) + "\n"))
+        << t.errori();
+    // The edited text is not in the history: up brings back "show 7".
+    t.digita("\x1b[A");
+    riga("", "input@7> ");
+    EXPECT_TRUE(t.errori().ends_with("91,2,3|" + ripeti("1,2,3|", 9) + "\n" + ripeti("1,2,3|", 40) +
+                                     "91,2,3|" + ripeti("1,2,3|", 9) + "\n"));
+    riga("quit", "");
+    EXPECT_EQ(t.fine(), 255);
+}
+
+// After Ctrl-C the terminal shows ^C, then the prompt on a line of its own.
+bool prompt_a_capo(Terminale& t, const std::string& prompt)
+{
+    return t.attendi("^C") && t.attendi("\n") && t.attendi(prompt);
+}
+
+TEST_F(AlTerminale, CtrlCNonButtaViaIlLivello)
+{
+    riga("fill 3 4,5,6", "input@3> ");
+    // At the prompt: the typed text is dropped, nothing runs or is recalled.
+    t.digita("fill 3 9,9,9");
+    ASSERT_TRUE(t.attendi("9,9,9"));
+    t.digita("\x03");
+    ASSERT_TRUE(prompt_a_capo(t, "input@3> ")) << t.schermo();
+    // At the edit prompt: the edit is cancelled, the current row becomes N.
+    t.digita("edit 5\r");
+    ASSERT_TRUE(t.attendi("edit@5> "));
+    t.digita("7,7,7|\x03");
+    ASSERT_TRUE(prompt_a_capo(t, "input@5> ")) << t.schermo();
+    // At the overwrite question: no.
+    scrivi_file(cartella.file("level.map"), "vecchio");
+    t.digita("save 3\r");
+    ASSERT_TRUE(t.attendi("vuoi sovrascriverlo? "));
+    t.digita("\x03");
+    ASSERT_TRUE(prompt_a_capo(t, "input@3> ")) << t.schermo();
+    EXPECT_EQ(leggi_file(cartella.file("level.map")), "vecchio");
+
+    const std::string prima = t.errori();
+    t.digita("\x1b[A");
+    ASSERT_TRUE(t.attendi("save 3"));  // the history holds the commands, not the dropped text
+    t.digita("\x15show 3\r");
+    ASSERT_TRUE(t.attendi("input@3> "));
+    riga("show 5", "input@5> ");
+    EXPECT_EQ(t.errori().substr(prima.size()), ripeti("4,5,6|", 50) + "\n" + ripeti("0,0,0|", 50) + "\n");
+    EXPECT_EQ(prima, BANNER + "file gi\xC3\xA0 esistente\n");
+    riga("quit", "");
+    EXPECT_EQ(t.fine(), 255);
+}
+
+TEST_F(AlTerminale, RigheIncollateInsiemeVengonoEseguiteTutte)
+{
+    // Bracketed paste hands readline several lines as one.
+    scrivi_file(cartella.file("level.map"), "vecchio");
+    t.digita("\x1b[200~line 5\nfill 5 1,0,0\nsave\ny\nedit 6\n2,0,0|3,0,0\n4 not run\nshow 6\x1b[201~\r");
+    ASSERT_TRUE(t.attendi("input@6> ")) << t.schermo();
+    EXPECT_EQ(leggi_file(cartella.file("level.map")).size(), 7400u);
+    EXPECT_TRUE(t.errori().ends_with("2,0,0|3,0,0|" + ripeti("0,0,0|", 48) + "\n")) << t.errori();
+    // Each line is a history entry of its own.
+    t.digita("\x1b[A\x1b[A");
+    ASSERT_TRUE(t.attendi("4 not run"));
+    t.digita("\x15quit\r");
+    EXPECT_EQ(t.fine(), 255);
+}
+
+TEST_F(AlTerminale, RispostaDigitataInAnticipo)
+{
+    // Typed before the question is asked, while readline had the terminal
+    // in its own mode: Enter there is a carriage return.
+    scrivi_file(cartella.file("level.map"), "vecchio");
+    t.digita("fill 2 3,0,0\rsave\ry\rshow 2\r");
+    ASSERT_TRUE(t.attendi("input@2> show 2"));
+    ASSERT_TRUE(t.attendi("input@2> "));
+    EXPECT_EQ(leggi_file(cartella.file("level.map")).size(), 7400u);
+    EXPECT_TRUE(t.errori().ends_with(ripeti("3,0,0|", 50) + "\n")) << t.errori();
+    riga("quit", "");
+    EXPECT_EQ(t.fine(), 255);
+}
+
 }  // namespace

@@ -103,7 +103,8 @@ Esito esegui(const Avvio& avvio)
             break;
         }
         if (da_segnalare && inviati == avvio.ingresso.size() &&
-            esito.errori.find(avvio.segnale.dopo) != std::string::npos) {
+            (esito.errori.find(avvio.segnale.dopo) != std::string::npos ||
+             esito.uscita.find(avvio.segnale.dopo) != std::string::npos)) {
             ::kill(figlio, avvio.segnale.segnale);
             da_segnalare = false;
         }

@@ -16,8 +16,8 @@ struct Esito {
     int stato;           // exit status, or 128 + signal
 };
 
-// Sends `segnale` once standard error shows `dopo`; standard input stays
-// open until then, so the program is waiting for more.
+// Sends `segnale` once standard output or standard error shows `dopo`;
+// standard input stays open until then, so the program waits for more.
 struct Segnale {
     int segnale = 0;
     std::string dopo;

@@ -1,0 +1,115 @@
+// Signals at the real editor: a hang-up or SIGTERM leaves unsaved work in
+// FILE.hup and ends by that signal; SIGINT ends a script, while at a
+// terminal Ctrl-C only drops what is being typed.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "processo.h"
+#include "schema.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string immagine_di_riga(int riga, Tripletta t)
+{
+    Schema schema{};
+    for (int k = 0; k < COLONNE; ++k)
+        cella(schema, riga, k) = tripletta_in_intero(t);
+    const Immagine immagine = immagine_schema(schema);
+    return std::string(immagine.begin(), immagine.end());
+}
+
+// Where the editor waits when the signal comes: what it was given, and what
+// it shows once it waits there.
+struct Punto {
+    const char* nome;
+    std::string ingresso;
+    std::string attesa;
+};
+
+const Punto PUNTI[] = {
+    {"prompt", "fill 2 1,2,3\n", "input@2> "},
+    {"edit prompt", "fill 2 1,2,3\nedit 5\n", "edit@5> "},
+    {"overwrite question", "fill 2 1,2,3\nsave 3\n", "vuoi sovrascriverlo? "},
+};
+
+TEST(Chiusura, ConModificheLasciaIlFileHupENonToccaIlLivello)
+{
+    for (const int segnale : {SIGHUP, SIGTERM}) {
+        for (const Punto& punto : PUNTI) {
+            for (const bool terminale : {false, true}) {
+                SCOPED_TRACE(std::string(punto.nome) + (terminale ? " at a terminal" : " through a pipe") +
+                             ", signal " + std::to_string(segnale));
+                CartellaTemporanea cartella;
+                scrivi_file(cartella.file("mio.map"), "vecchio");
+                scrivi_file(cartella.file("mio.map.hup"), "una copia vecchia");
+                int stato = -1;
+                if (terminale) {
+                    Terminale t({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+                    std::string righe = punto.ingresso;
+                    for (char& c : righe)
+                        if (c == '\n')
+                            c = '\r';
+                    t.digita(righe);
+                    ASSERT_TRUE(t.attendi(punto.attesa)) << t.schermo();
+                    t.segnala(segnale);
+                    stato = t.fine();
+                } else {
+                    stato = esegui({{EDITOR_LIVELLI, "mio.map"}, punto.ingresso, cartella.percorso(),
+                                    {}, {segnale, punto.attesa}})
+                                .stato;
+                }
+                EXPECT_EQ(stato, 128 + segnale);
+                EXPECT_EQ(leggi_file(cartella.file("mio.map")), "vecchio");
+                EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")), immagine_di_riga(2, {1, 2, 3}));
+            }
+        }
+    }
+}
+
+TEST(Chiusura, SenzaModificheNonScriveNulla)
+{
+    // Nothing typed; a level saved; a level loaded; a grid changed and then
+    // put back as it was saved.
+    std::string gruppi;
+    for (int k = 0; k < COLONNE; ++k)
+        gruppi += "1,2,3|";
+    const std::string casi[] = {
+        "line 4\n",
+        "fill 2 1,2,3\nsave\nline 4\n",
+        "fill 2 1,2,3\nsave\nnull\nload\nline 4\n",
+        "fill 2 1,2,3\nsave\nfill 2 0,0,0\nedit 2\n" + gruppi + "\nline 4\n",
+    };
+    for (const std::string& ingresso : casi) {
+        for (const int segnale : {SIGHUP, SIGTERM}) {
+            SCOPED_TRACE(ingresso);
+            CartellaTemporanea cartella;
+            const Esito esito =
+                esegui({{EDITOR_LIVELLI}, ingresso, cartella.percorso(), {}, {segnale, "input@4> "}});
+            EXPECT_EQ(esito.stato, 128 + segnale);
+            EXPECT_FALSE(fs::exists(cartella.file("level.map.hup")));
+        }
+    }
+    // A short file loaded over a changed grid leaves the rest unsaved.
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("level.map"), std::string(8, '\0'));
+    const Esito esito = esegui({{EDITOR_LIVELLI}, "fill 2 1,2,3\nload 4\n", cartella.percorso(), {},
+                                {SIGHUP, "input@4> "}});
+    EXPECT_EQ(esito.stato, 128 + SIGHUP);
+    EXPECT_EQ(leggi_file(cartella.file("level.map.hup")), immagine_di_riga(2, {1, 2, 3}));
+}
+
+TEST(Interruzione, UnoScriptSiFermaColSegnale)
+{
+    CartellaTemporanea cartella;
+    const Esito esito = esegui({{EDITOR_LIVELLI}, "fill 2 1,2,3\n", cartella.percorso(), {},
+                                {SIGINT, "input@2> "}});
+    EXPECT_EQ(esito.stato, 128 + SIGINT);
+    EXPECT_FALSE(fs::exists(cartella.file("level.map.hup")));
+}
+
+}  // namespace
