@@ -1,139 +1,275 @@
 // anteprima_livello: shows a level file as the game sees its blocks, with
-// vidaux, or writes the same picture to a BMP without any display.
+// vidaux; follows the file and redraws on every save; or writes the same
+// picture to a BMP without any display.
+#include <SDL.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "tavolozza.h"
+#include "disegno.h"
+#include "livello.h"
+#include "osservatore.h"
 #include "vidaux.h"
 
 namespace {
 
-// The level file: 37 rows x 50 cells of 4 little-endian bytes, row-major;
-// the block value is the cell's lowest byte.
-constexpr int RIGHE = 37;
-constexpr int COLONNE = 50;
-constexpr int LATO = 16;  // pixels per tile
-constexpr std::size_t DIMENSIONE = RIGHE * COLONNE * 4;
+constexpr const char* USO =
+    "usage: anteprima_livello [FILE] [--segui | --bmp OUT.bmp]\n"
+    "\tFILE:\t\til livello da mostrare (level.map)\n"
+    "\t--segui:\tridisegna a ogni salvataggio del file\n"
+    "\t--bmp OUT.bmp:\tscrive l'immagine senza aprire una finestra\n"
+    "\t-h, --help:\tquesto messaggio\n"
+    "La finestra si chiude con Esc, q o il pulsante di chiusura.\n";
 
-struct Livello {
-    unsigned char byte[DIMENSIONE];  // a shorter file leaves the rest 0
+[[noreturn]] void uso_sbagliato()
+{
+    std::fputs(USO, stderr);
+    std::exit(1);
+}
+
+struct Opzioni {
+    const char* file = "level.map";
+    const char* bmp = nullptr;
+    bool segui = false;
 };
 
-int blocco(const Livello& livello, int riga, int colonna)
+Opzioni leggi_opzioni(int argc, char** argv)
 {
-    return livello.byte[(riga * COLONNE + colonna) * 4];
+    Opzioni opzioni;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argomento = argv[i];
+        if (argomento == "-h" || argomento == "--help") {
+            std::fputs(USO, stdout);
+            std::exit(0);
+        }
+        if (argomento == "--bmp" && i + 1 < argc)
+            opzioni.bmp = argv[++i];
+        else if (argomento == "--segui")
+            opzioni.segui = true;
+        else if (argomento.starts_with("-"))
+            uso_sbagliato();
+        else
+            opzioni.file = argv[i];
+    }
+    if (opzioni.segui && opzioni.bmp != nullptr)
+        uso_sbagliato();
+    return opzioni;
 }
 
 [[noreturn]] void fallisci(const char* file, int errore)
 {
-    std::fprintf(stderr, "anteprima_livello: impossibile leggere %s: %s\n", file,
-                 std::strerror(errore));
+    std::fprintf(stderr, "anteprima_livello: impossibile leggere %s: %s\n", file, std::strerror(errore));
     std::exit(1);
 }
 
-Livello leggi_livello(const char* file)
+[[noreturn]] void fallisci_sdl()
 {
-    Livello livello{};
-    const int fd = ::open(file, O_RDONLY);
-    if (fd < 0)
-        fallisci(file, errno);
-    std::size_t letti = 0;
-    while (letti < DIMENSIONE) {
-        const ssize_t n = ::read(fd, livello.byte + letti, DIMENSIONE - letti);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int errore = errno;
-            ::close(fd);
-            fallisci(file, errore);
+    std::fprintf(stderr, "anteprima_livello: %s\n", SDL_GetError());
+    std::exit(1);
+}
+
+// Draws and shows the level; the frame rate of this redraw.
+Uint32 ridisegna(SDL_Surface* schermo, const Livello& livello, Tessere& tessere)
+{
+    get_fps();  // start the clock for this frame
+    if (!disegna(schermo, livello, tessere))
+        fallisci_sdl();
+    SDL_Flip(schermo);
+    return get_fps();
+}
+
+// The picture goes to a temporary file beside OUT and is renamed into
+// place: a full disk or a size limit leaves OUT as it was, never half a file.
+bool salva_bmp(SDL_Surface* schermo, const char* bmp)
+{
+    std::string temporaneo = std::string(bmp) + ".XXXXXX";
+    const int fd = ::mkstemp(temporaneo.data());
+    if (fd < 0) {
+        std::fprintf(stderr, "anteprima_livello: impossibile scrivere %s: %s\n", bmp, std::strerror(errno));
+        return false;
+    }
+    const mode_t maschera = ::umask(0);
+    ::umask(maschera);
+    ::fchmod(fd, 0666 & ~maschera);  // as a plain create would have made it
+    FILE* flusso = ::fdopen(fd, "wb");
+    bool riuscito = flusso != nullptr;
+    std::string errore;
+    if (riuscito) {
+        SDL_RWops* uscita = SDL_RWFromFP(flusso, 0);
+        riuscito = uscita != nullptr && SDL_SaveBMP_RW(schermo, uscita, 1) == 0;
+        if (!riuscito)
+            errore = SDL_GetError();
+        errno = 0;
+        if (std::fflush(flusso) != 0 || std::ferror(flusso))
+            riuscito = false;
+        if (std::fclose(flusso) != 0)
+            riuscito = false;
+        if (errore.empty() && !riuscito)
+            errore = std::strerror(errno ? errno : EIO);
+    } else {
+        errore = std::strerror(errno);
+        ::close(fd);
+    }
+    if (riuscito && std::rename(temporaneo.c_str(), bmp) != 0) {
+        riuscito = false;
+        errore = std::strerror(errno);
+    }
+    if (!riuscito) {
+        ::unlink(temporaneo.c_str());
+        std::fprintf(stderr, "anteprima_livello: impossibile scrivere %s: %s\n", bmp, errore.c_str());
+    }
+    return riuscito;
+}
+
+// SDL falls back quietly to an off-screen driver when there is no display:
+// a window nobody can see would wait for ever for a key.
+bool senza_display()
+{
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr)
+        return false;  // the user chose the driver
+    char nome[32] = "";
+    SDL_VideoDriverName(nome, sizeof nome);
+    const std::string_view driver = nome;
+    return driver.empty() || driver == "dummy" || driver == "offscreen";
+}
+
+// The window's title: the cell under the mouse and what it holds, or else
+// the frame rate of the last redraw.
+class Titolo {
+public:
+    explicit Titolo(const char* file) : prefisso_(std::string("anteprima_livello ") + file + " - ") {}
+
+    void fps(Uint32 fps) { fps_ = fps; }
+    void mouse(int x, int y)
+    {
+        riga_ = y / LATO;
+        colonna_ = x / LATO;
+        dentro_ = x >= 0 && y >= 0 && riga_ < RIGHE && colonna_ < COLONNE;
+    }
+    void fuori() { dentro_ = false; }
+
+    void mostra(const Livello& livello)
+    {
+        std::string resto = std::to_string(fps_) + " fps";
+        if (dentro_) {
+            const Contenuto c = contenuto(livello, riga_, colonna_);
+            resto = "riga " + std::to_string(riga_) + " colonna " + std::to_string(colonna_) + ": " +
+                    std::to_string(c.a) + "," + std::to_string(c.b) + "," + std::to_string(c.c);
         }
-        if (n == 0)
+        // X hears of a title only when it changes.
+        if (resto == attuale_)
+            return;
+        attuale_ = resto;
+        SDL_WM_SetCaption((prefisso_ + resto).c_str(), nullptr);
+    }
+
+private:
+    std::string prefisso_;
+    std::string attuale_;
+    Uint32 fps_ = 0;
+    bool dentro_ = false;
+    int riga_ = 0, colonna_ = 0;
+};
+
+bool chiude(const SDL_Event& evento)
+{
+    return evento.type == SDL_QUIT ||
+           (evento.type == SDL_KEYDOWN &&
+            (evento.key.keysym.sym == SDLK_ESCAPE || evento.key.keysym.sym == SDLK_q));
+}
+
+// Reads the followed file for a redraw: false keeps the last picture. A
+// removed file is an empty level until it comes back; any other failure
+// is said once, until the file can be read again.
+bool rileggi(const char* file, Livello& livello, bool& detto)
+{
+    file_in_lettura();
+    const int errore = leggi_livello(file, livello);
+    if (errore == ENOENT)
+        livello = Livello{};
+    if (errore == 0 || errore == ENOENT) {
+        detto = false;
+        return true;
+    }
+    if (!detto)
+        std::fprintf(stderr, "anteprima_livello: impossibile leggere %s: %s\n", file, std::strerror(errore));
+    detto = true;
+    return false;
+}
+
+int finestra(const Opzioni& opzioni, Livello& livello)
+{
+    SDL_Surface* schermo = init(COLONNE * LATO, RIGHE * LATO, 32);
+    if (senza_display()) {
+        std::fputs("anteprima_livello: nessun display: usare --bmp FILE\n", stderr);
+        return 1;
+    }
+    if (!avvia_osservatore(opzioni.segui ? opzioni.file : nullptr)) {
+        std::fprintf(stderr, "anteprima_livello: impossibile seguire %s: %s\n", opzioni.file,
+                     std::strerror(errno));
+        SDL_Quit();
+        return 1;
+    }
+    bool detto = false;
+    if (opzioni.segui)
+        rileggi(opzioni.file, livello, detto);
+    Tessere tessere;
+    Titolo titolo(opzioni.file);
+    titolo.fps(ridisegna(schermo, livello, tessere));
+    titolo.mostra(livello);
+    SDL_Event evento;
+    while (SDL_WaitEvent(&evento)) {
+        if (chiude(evento))
             break;
-        letti += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return livello;
-}
-
-// One surface per colour in use, made on first need and blitted per tile.
-void disegna(SDL_Surface* schermo, const Livello& livello)
-{
-    SDL_FillRect(schermo, nullptr, SDL_MapRGB(schermo->format, SFONDO.r, SFONDO.g, SFONDO.b));
-    SDL_Surface* tessere[16] = {};
-    for (int riga = 0; riga < RIGHE; ++riga) {
-        for (int colonna = 0; colonna < COLONNE; ++colonna) {
-            const int valore = blocco(livello, riga, colonna);
-            if (valore == 0)
-                continue;
-            SDL_Surface*& tessera = tessere[(valore - 1) % 16];
-            if (tessera == nullptr)
-                tessera = crea_superficie(LATO, LATO, 32, colore_blocco(valore));
-            if (tessera == nullptr) {
-                std::fprintf(stderr, "anteprima_livello: %s\n", SDL_GetError());
-                std::exit(1);
-            }
-            SDL_Rect dove = {static_cast<Sint16>(colonna * LATO), static_cast<Sint16>(riga * LATO),
-                             LATO, LATO};
-            SDL_BlitSurface(tessera, nullptr, schermo, &dove);
+        if (evento.type == SDL_KEYDOWN && !opzioni.segui) {
+            // Any other key: the wait as vidaux does it, a second and one
+            // more event; a close request still ends it at once.
+            SDL_PushEvent(&evento);
+            attendi_un_tasto();
+            break;
         }
+        if (evento.type == SDL_MOUSEMOTION)
+            titolo.mouse(evento.motion.x, evento.motion.y);
+        else if (evento.type == SDL_ACTIVEEVENT && (evento.active.state & SDL_APPMOUSEFOCUS) &&
+                 !evento.active.gain)
+            titolo.fuori();
+        else if (evento.type == EVENTO_FILE && rileggi(opzioni.file, livello, detto))
+            titolo.fps(ridisegna(schermo, livello, tessere));
+        titolo.mostra(livello);
     }
-    for (SDL_Surface* tessera : tessere)
-        SDL_FreeSurface(tessera);
-}
-
-[[noreturn]] void uso()
-{
-    std::fputs("usage: anteprima_livello [FILE] [--bmp OUT.bmp]\n"
-               "\tFILE:\t\til livello da mostrare (level.map)\n"
-               "\t--bmp OUT.bmp:\tscrive l'immagine senza aprire una finestra\n",
-               stderr);
-    std::exit(1);
+    libera(tessere);
+    SDL_Quit();
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const char* file = "level.map";
-    const char* bmp = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argomento = argv[i];
-        if (argomento == "--bmp" && i + 1 < argc)
-            bmp = argv[++i];
-        else if (argomento.starts_with("-"))
-            uso();
-        else
-            file = argv[i];
-    }
+    const Opzioni opzioni = leggi_opzioni(argc, argv);
+    // Past a size limit the BMP's write must fail and be reported.
+    std::signal(SIGXFSZ, SIG_IGN);
 
-    const Livello livello = leggi_livello(file);
-    if (bmp != nullptr)
-        setenv("SDL_VIDEODRIVER", "dummy", 1);  // draw off-screen: no display needed
+    Livello livello{};
+    if (!opzioni.segui) {
+        if (const int errore = leggi_livello(opzioni.file, livello))
+            fallisci(opzioni.file, errore);
+    }
+    if (opzioni.bmp == nullptr)
+        return finestra(opzioni, livello);
+
+    setenv("SDL_VIDEODRIVER", "dummy", 1);  // draw off-screen: no display needed
     SDL_Surface* schermo = init(COLONNE * LATO, RIGHE * LATO, 32);
-
-    get_fps();  // start the clock for this frame
-    disegna(schermo, livello);
-    SDL_Flip(schermo);
-    const Uint32 fps = get_fps();
-
-    int esito = 0;
-    if (bmp != nullptr) {
-        if (SDL_SaveBMP(schermo, bmp) != 0) {
-            std::fprintf(stderr, "anteprima_livello: impossibile scrivere %s: %s\n", bmp,
-                         SDL_GetError());
-            esito = 1;
-        }
-    } else {
-        const std::string titolo = "anteprima_livello " + std::string(file) + " - " +
-                                   std::to_string(fps) + " fps";
-        SDL_WM_SetCaption(titolo.c_str(), nullptr);
-        attendi_un_tasto();
-    }
+    Tessere tessere;
+    ridisegna(schermo, livello, tessere);
+    const bool salvato = salva_bmp(schermo, opzioni.bmp);
+    libera(tessere);
     SDL_Quit();
-    return esito;
+    return salvato ? 0 : 1;
 }

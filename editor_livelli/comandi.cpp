@@ -94,8 +94,12 @@ void comando_edit(Schema& schema, const Argomenti& argomenti)
     char prompt[sizeof "edit@36> "] = "edit@";
     char* fine = std::to_chars(prompt + 5, prompt + sizeof prompt, argomenti.n).ptr;
     std::memcpy(fine, "> ", 3);
-    std::string riga_mostrata = testo_riga(schema, argomenti.n);
-    riga_mostrata.pop_back();  // the line end
+    // A script gets nothing to edit, so the row is formatted only for a person.
+    std::string riga_mostrata;
+    if (ingresso_da_terminale()) {
+        riga_mostrata = testo_riga(schema, argomenti.n);
+        riga_mostrata.pop_back();  // the line end
+    }
     std::string testo;
     if (!leggi_riga(prompt, testo, riga_mostrata))
         fine_ingresso();

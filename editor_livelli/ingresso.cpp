@@ -103,6 +103,16 @@ void accoda_ingresso(std::string_view testo)
     in_attesa.append(testo);
 }
 
+bool ingresso_da_terminale()
+{
+    return terminale;
+}
+
+bool ingresso_in_attesa()
+{
+    return letto < in_attesa.size();
+}
+
 bool leggi_riga(const char* prompt, std::string& riga, std::string_view iniziale)
 {
     if (riga_in_attesa(riga))

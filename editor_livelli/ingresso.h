@@ -8,12 +8,17 @@
 
 // Puts text in front of standard input, after whatever already waits there.
 void accoda_ingresso(std::string_view testo);
+// True while some of that text is still unread.
+bool ingresso_in_attesa();
 
 // The next line for the command prompt or the edit prompt: a waiting one if
 // there is one, otherwise one read with readline. At a terminal, `iniziale`
 // is offered for editing with the cursor at its end; a line of a paste is
 // handed on alone and the rest waits. False at the end of the input.
 bool leggi_riga(const char* prompt, std::string& riga, std::string_view iniziale = {});
+
+// Whether standard input is a terminal, where an edit offers the row.
+bool ingresso_da_terminale();
 
 // One byte of the answer to a question: from what waits first, then straight
 // from descriptor 0, waiting for it even when the descriptor does not block.

@@ -1,7 +1,11 @@
-// Arbitrary lines through the command interpreter over one grid, checking
-// that the current row stays in range and that "show" prints exactly what
-// printf would. Lines whose command word is "quit" are passed over, since
-// they end the process by design.
+// Arbitrary lines through the command interpreter, each input on a fresh
+// grid in an empty directory so that a finding replays alone, checking that
+// the current row stays in range and that "show" prints exactly what printf
+// would. The input waits in front of standard input as a paste would, so
+// edit takes its row text and the overwrite question its answer from the
+// next lines. Lines whose command word is "quit" are passed over, and so is
+// an edit with no line after it: both end the process by design.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +16,8 @@
 #include <unistd.h>
 
 #include "comandi.h"
+#include "file_livello.h"
+#include "ingresso.h"
 #include "interprete.h"
 #include "schema.h"
 #include "testo.h"
@@ -20,9 +26,14 @@ namespace {
 
 char cartella[] = "/tmp/fuzz-interprete-XXXXXX";
 
-void pulisci()
+void svuota()
 {
     unlink((std::string(cartella) + "/level.map").c_str());
+}
+
+void pulisci()
+{
+    svuota();
     rmdir(cartella);
 }
 
@@ -54,18 +65,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quanti)
 {
-    static Schema schema{};
+    static Schema schema;
+    schema = Schema{};
+    svuota();
+    imposta_file_livello(NOME_FILE_LIVELLO);
     int riga_corrente = RIGA_INIZIALE;
-    std::string_view testo(reinterpret_cast<const char*>(dati), quanti);
-    while (!testo.empty()) {
-        const std::size_t fine = testo.find('\n');
-        std::string_view linea = testo.substr(0, fine);
-        testo.remove_prefix(fine == std::string_view::npos ? testo.size() : fine + 1);
+    accoda_ingresso(std::string_view(reinterpret_cast<const char*>(dati), quanti));
+    std::string linea;
+    while (ingresso_in_attesa() && leggi_riga("", linea)) {
         // readline never hands over a NUL: the C string ends there.
-        linea = linea.substr(0, linea.find('\0'));
+        linea.resize(std::min(linea.size(), linea.find('\0')));
         if (linea.empty() || (linea[0] >= '0' && linea[0] <= '9'))
             continue;
-        if (dividi_parole(linea).parola[0] == "quit")
+        const std::string_view comando = dividi_parole(linea).parola[0];
+        if (comando == "quit" || (comando == "edit" && !ingresso_in_attesa()))
             continue;
         riga_corrente = esegui_comando(linea, schema, riga_corrente);
         if (riga_corrente < 0 || riga_corrente >= RIGHE)

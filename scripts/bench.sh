@@ -22,6 +22,8 @@ ripeti() { for ((i = 0; i < $2; i++)); do printf '%s\n' "$1"; done; }
 ripeti "line 5" 10000 > line.txt
 { echo "fill 3 12,34,5678"; ripeti "show 3" 10000; } > show.txt
 { echo "fill 3 12,34,5678"; ripeti "blok" 2000; } > blok.txt
+gruppi=$(ripeti "12,34,5678|" 50 | tr -d '\n')
+{ echo "fill 3 12,34,5678"; for ((i = 0; i < 5000; i++)); do echo "edit 3"; echo "$gruppi"; done; } > edit.txt
 seq 200000 | sed 's/^/line 5 /' > distinte.txt
 
 # Instructions of one run: "TOTAL WALK", the walk being readline's history pass.
@@ -61,6 +63,12 @@ read -r e_show _ < <(per_riga show.txt 10001 "$editor")
 read -r p_show _ < <(per_riga show.txt 10001 "$bin/pavimento" show)
 riporta 'per line, "show 3" (Ir)' "$e_show" "$p_show" 1.20
 
+# An edit is two lines, the command and the row's text; the floor reads the
+# same lines and formats a row for each.
+read -r e_edit _ < <(per_riga edit.txt 10001 "$editor")
+read -r p_edit _ < <(per_riga edit.txt 10001 "$bin/pavimento" show)
+riporta 'per line, "edit 3" + row text (Ir)' "$e_edit" "$p_edit" 1.20
+
 read -r e_blok _ < <(per_riga blok.txt 2001 "$editor")
 read -r p_blok _ < <(per_riga blok.txt 2001 "$bin/pavimento" blok)
 riporta 'per line, "blok" (Ir)' "$e_blok" "$p_blok" 1.20
@@ -82,15 +90,21 @@ printf 'blok\n' > un_blok.txt
 blok_scritture=$(( $(scritture un_blok.txt) - $(scritture vuoto.txt) ))
 
 # attendi_un_tasto under a real X server: CPU used while it waits ~3 s.
-numero=$(( 500 + $$ % 400 ))
-Xvfb ":$numero" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+# The server takes a free display number itself and says which on fd 3.
+Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp 3>display.txt 2>/dev/null &
 xvfb=$!
-export DISPLAY=:$numero
-for ((i = 0; i < 100; i++)); do [ -e "/tmp/.X11-unix/X$numero" ] && break; sleep 0.05; done
+for ((i = 0; i < 200; i++)); do [ -s display.txt ] && break; sleep 0.05; done
+export DISPLAY=:$(head -n 1 display.txt)
 unset SDL_VIDEODRIVER
 "$bin/attesa_tasto" > attesa.txt &
 programma=$!
-finestra=$(xdotool search --sync --onlyvisible --classname attesa_tasto | head -n 1)
+# This xdotool's search --sync has no time limit: look for 20 s at most.
+finestra=
+for ((i = 0; i < 400; i++)); do
+    finestra=$(xdotool search --onlyvisible --classname attesa_tasto | head -n 1) && [ -n "$finestra" ] && break
+    sleep 0.05
+done
+[ -n "$finestra" ] || { echo "bench: the attesa_tasto window did not appear within 20 s" >&2; exit 1; }
 xdotool mousemove --sync --window "$finestra" 10 10
 sleep 3
 xdotool key a

@@ -23,6 +23,27 @@ extern "C" SDL_Surface* init(int WIDTH, int HEIGHT, int BPP)
     return schermo;
 }
 
+namespace {
+
+// SDL turns the window's close button, SIGINT and SIGTERM into SDL_QUIT: the
+// wait must not swallow it, so it goes back for the caller's own loop.
+bool rimetti_se_quit(SDL_Event& evento)
+{
+    if (evento.type != SDL_QUIT)
+        return false;
+    SDL_PushEvent(&evento);
+    return true;
+}
+
+bool quit_in_coda()
+{
+    SDL_Event evento;
+    SDL_PumpEvents();
+    return SDL_PeepEvents(&evento, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0;
+}
+
+}  // namespace
+
 extern "C" void attendi_un_tasto(void)
 {
     SDL_Event evento;
@@ -34,15 +55,22 @@ extern "C" void attendi_un_tasto(void)
             SDL_Delay(10);  // no event system: keep waiting, but gently
             continue;
         }
-        if (evento.type == SDL_KEYDOWN)
-            something_happen = true;
-        while (SDL_PollEvent(&evento)) {
+        do {
+            if (rimetti_se_quit(evento))
+                return;
             if (evento.type == SDL_KEYDOWN)
                 something_happen = true;
-        }
+        } while (SDL_PollEvent(&evento));
     }
-    SDL_Delay(1000);
-    SDL_WaitEvent(&evento);
+    // The second's pause, in slices, so that a quit request cuts it short.
+    const Uint32 inizio = SDL_GetTicks();
+    for (Uint32 passati = 0; passati < 1000; passati = SDL_GetTicks() - inizio) {
+        if (quit_in_coda())
+            return;
+        SDL_Delay(1000 - passati < 20 ? 1000 - passati : 20);
+    }
+    if (SDL_WaitEvent(&evento))
+        rimetti_se_quit(evento);
 }
 
 extern "C" Uint32 get_fps(void)

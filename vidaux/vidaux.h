@@ -12,7 +12,9 @@
  * void attendi_un_tasto(void)
  *   Drops events until a key is pressed (and the events queued behind that
  *   press), waits one second, then waits for one more event of any kind and
- *   drops it. It sleeps while it waits; it does not poll.
+ *   drops it. It sleeps while it waits. An SDL_QUIT (the window's close
+ *   button, SIGINT, SIGTERM) ends the wait at once, at any point of it, and
+ *   stays in the queue for the caller's own event loop to see.
  *
  * Uint32 get_fps(void)
  *   Frames per second since the previous call: 1000 / milliseconds elapsed,

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
 #include <thread>
 
 #include "processo.h"
@@ -134,7 +138,9 @@ TEST(Anteprima, FinestraInUnDisplayVero)
     ASSERT_FALSE(finestra.empty()) << programma.errori();
     const std::string geometria = xdotool({"getwindowgeometry", finestra});
     EXPECT_NE(geometria.find("Geometry: 800x592"), std::string::npos) << geometria;
-    // The title comes once the first frame is drawn and timed.
+    // The title comes once the first frame is drawn and timed, and shows
+    // while the pointer is off the tiles.
+    xdotool({"mousemove", "799", "599"});
     std::string titolo;
     for (int i = 0; i < 100 && titolo.find(" fps") == std::string::npos; ++i) {
         std::this_thread::sleep_for(50ms);
@@ -143,11 +149,232 @@ TEST(Anteprima, FinestraInUnDisplayVero)
     EXPECT_NE(titolo.find("level.map"), std::string::npos) << titolo;
     EXPECT_NE(titolo.find(" fps"), std::string::npos) << titolo;
 
-    xdotool({"keydown", "q"});
+    // Any key but Escape and q closes it as attendi_un_tasto waits. With
+    // no window manager the keys go to the window under the pointer.
+    xdotool({"mousemove", "--window", finestra, "10", "10"});
+    xdotool({"keydown", "a"});
     std::this_thread::sleep_for(1300ms);
     EXPECT_EQ(programma.fine(0ms), -1);  // the pause is over; one more event is due
-    xdotool({"keyup", "q"});
+    xdotool({"keyup", "a"});
     EXPECT_EQ(programma.fine(5s), 0) << programma.errori();
+}
+
+// The preview in a window of a real X display, driven as a person would.
+class InFinestra : public testing::Test {
+protected:
+    Xvfb x;
+    CartellaTemporanea cartella;
+    std::unique_ptr<Terminale> programma;
+    std::string finestra;
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(x.display().empty());
+        ::setenv("DISPLAY", x.display().c_str(), 1);
+        ::unsetenv("SDL_VIDEODRIVER");
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // as in FinestraInUnDisplayVero
+    }
+
+    void avvia(std::vector<std::string> argomenti)
+    {
+        argomenti.insert(argomenti.begin(), ANTEPRIMA_LIVELLO);
+        programma = std::make_unique<Terminale>(argomenti, cartella.percorso());
+        finestra = punta_finestra("anteprima_livello");
+        ASSERT_FALSE(finestra.empty()) << programma->errori();
+    }
+
+    // The centre of a tile on screen; waits for it to take the colour.
+    bool diventa(int riga, int colonna, SDL_Color atteso, std::chrono::milliseconds limite = 5s)
+    {
+        const Rgb voluto{atteso.r, atteso.g, atteso.b};
+        const auto scadenza = std::chrono::steady_clock::now() + limite;
+        for (;;) {
+            const Rgb visto = pixel_finestra(finestra, colonna * 16 + 8, riga * 16 + 8);
+            if (visto == voluto)
+                return true;
+            if (std::chrono::steady_clock::now() >= scadenza) {
+                ADD_FAILURE() << "tile " << riga << "," << colonna << " is " << visto << ", not " << voluto;
+                return false;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
+    bool titolo_diventa(const std::string& atteso)
+    {
+        std::string titolo;
+        for (int i = 0; i < 100; ++i) {
+            titolo = xdotool({"getwindowname", finestra});
+            if (titolo == atteso + "\n")
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << "title is " << titolo;
+        return false;
+    }
+};
+
+TEST_F(InFinestra, SeguiRidisegnaAOgniSalvataggio)
+{
+    scrivi_file(cartella.file("mio.map"), livello({{36, 0, 1}}));
+    avvia({"mio.map", "--segui"});
+    ASSERT_TRUE(diventa(36, 0, colore_blocco(1)));
+
+    // The editor saves over it through a pipe.
+    const Esito editor = esegui({{EDITOR_LIVELLI, "mio.map"}, "load\nfill 36 3,0,0\nsave\ny\nquit\n",
+                                 cartella.percorso(), {}});
+    ASSERT_EQ(editor.stato, 255) << editor.errori;
+    EXPECT_TRUE(diventa(36, 0, colore_blocco(3)));
+    EXPECT_TRUE(diventa(36, 49, colore_blocco(3)));
+
+    // Replaced by rename, as many programs save.
+    scrivi_file(cartella.file("nuovo"), livello({{0, 0, 2}}));
+    ASSERT_EQ(std::rename(cartella.file("nuovo").c_str(), cartella.file("mio.map").c_str()), 0);
+    EXPECT_TRUE(diventa(0, 0, colore_blocco(2)));
+    EXPECT_TRUE(diventa(36, 0, SFONDO));
+
+    // Removed: an empty level until the file comes back.
+    std::filesystem::remove(cartella.file("mio.map"));
+    EXPECT_TRUE(diventa(0, 0, SFONDO));
+    scrivi_file(cartella.file("mio.map"), livello({{5, 5, 9}}));
+    EXPECT_TRUE(diventa(5, 5, colore_blocco(9)));
+    // A file of the same directory that is not ours changes nothing.
+    scrivi_file(cartella.file("altro.map"), livello({{5, 5, 1}}));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(diventa(5, 5, colore_blocco(9), 0ms));
+    EXPECT_EQ(programma->errori(), "");
+}
+
+TEST_F(InFinestra, IlTitoloDiceLaCellaSottoIlMouse)
+{
+    // Each byte of the cell set, so a swapped or lost component shows.
+    std::string byte = livello({});
+    const std::size_t p = (36 * 50 + 5) * 4;
+    byte[p] = 17;
+    byte[p + 1] = static_cast<char>(200);
+    byte[p + 2] = 0x34;
+    byte[p + 3] = 0x12;
+    scrivi_file(cartella.file("level.map"), byte);
+    avvia({"--segui"});
+    xdotool({"mousemove", "--window", finestra, std::to_string(5 * 16 + 3), std::to_string(36 * 16 + 15)});
+    EXPECT_TRUE(titolo_diventa("anteprima_livello level.map - riga 36 colonna 5: 17,200,4660"));
+    xdotool({"mousemove", "--window", finestra, "799", "0"});
+    EXPECT_TRUE(titolo_diventa("anteprima_livello level.map - riga 0 colonna 49: 0,0,0"));
+    // Away from the window: the frame rate again.
+    xdotool({"mousemove", "799", "599"});
+    std::string titolo;
+    for (int i = 0; i < 100 && !titolo.ends_with(" fps\n"); ++i) {
+        std::this_thread::sleep_for(50ms);
+        titolo = xdotool({"getwindowname", finestra});
+    }
+    EXPECT_TRUE(titolo.starts_with("anteprima_livello level.map - ")) << titolo;
+    EXPECT_TRUE(titolo.ends_with(" fps\n")) << titolo;
+}
+
+TEST_F(InFinestra, SiChiudeConEscQPulsanteESegnali)
+{
+    scrivi_file(cartella.file("level.map"), livello({{1, 1, 1}}));
+    const std::function<void(Terminale&, const std::string&)> modi[] = {
+        [](Terminale&, const std::string&) { xdotool({"key", "Escape"}); },
+        [](Terminale&, const std::string&) { xdotool({"key", "q"}); },
+        [](Terminale&, const std::string& id) { esegui({{CHIUDI_FINESTRA, id}, "", "", {}}); },
+        [](Terminale& p, const std::string&) { p.segnala(SIGINT); },
+        [](Terminale& p, const std::string&) { p.segnala(SIGTERM); },
+    };
+    const char* nomi[] = {"Escape", "q", "close button", "SIGINT", "SIGTERM"};
+    for (const bool segui : {false, true}) {
+        for (std::size_t i = 0; i < std::size(modi); ++i) {
+            SCOPED_TRACE(std::string(nomi[i]) + (segui ? " with --segui" : " one-shot"));
+            avvia(segui ? std::vector<std::string>{"--segui"} : std::vector<std::string>{});
+            ASSERT_TRUE(diventa(1, 1, colore_blocco(1)));
+            const auto inizio = std::chrono::steady_clock::now();
+            modi[i](*programma, finestra);
+            // A second, as a person sees it; the limit leaves room for a
+            // loaded machine.
+            EXPECT_EQ(programma->fine(3s), 0) << programma->errori();
+            EXPECT_LT(std::chrono::steady_clock::now() - inizio, 1500ms);
+            programma.reset();
+        }
+    }
+}
+
+TEST_F(InFinestra, UnFileIlleggibileTieneLUltimaImmagine)
+{
+    // Root reads any file, so the preview runs as nobody, from a copy it
+    // can reach.
+    std::filesystem::permissions(cartella.percorso(), std::filesystem::perms(0777));
+    scrivi_file(cartella.file("level.map"), livello({{2, 2, 4}}));
+    std::filesystem::permissions(cartella.file("level.map"), std::filesystem::perms(0666));
+    std::filesystem::copy_file(ANTEPRIMA_LIVELLO, cartella.file("anteprima_livello"));
+    programma = std::make_unique<Terminale>(
+        std::vector<std::string>{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                 cartella.file("anteprima_livello"), "--segui"},
+        cartella.percorso());
+    finestra = punta_finestra("anteprima_livello");
+    ASSERT_FALSE(finestra.empty()) << programma->errori();
+    ASSERT_TRUE(diventa(2, 2, colore_blocco(4)));
+
+    std::filesystem::permissions(cartella.file("level.map"), std::filesystem::perms::none);
+    std::this_thread::sleep_for(300ms);
+    std::filesystem::permissions(cartella.file("level.map"), std::filesystem::perms::owner_write);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(diventa(2, 2, colore_blocco(4), 0ms));
+    EXPECT_EQ(programma->errori(), std::string("anteprima_livello: impossibile leggere level.map: ") +
+                                       std::strerror(EACCES) + "\n");
+    // Readable again, and saved: drawn, and the next failure is told again.
+    std::filesystem::permissions(cartella.file("level.map"), std::filesystem::perms(0666));
+    scrivi_file(cartella.file("level.map"), livello({{2, 2, 5}}));
+    EXPECT_TRUE(diventa(2, 2, colore_blocco(5)));
+    programma->segnala(SIGTERM);
+    EXPECT_EQ(programma->fine(3s), 0);
+}
+
+TEST(Anteprima, SenzaDisplayLoDiceEFinisce)
+{
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("level.map"), livello({}));
+    const Esito esito = esegui({{ANTEPRIMA_LIVELLO}, "", cartella.percorso(), {}});
+    EXPECT_EQ(esito.stato, 1);
+    EXPECT_TRUE(esito.errori.ends_with("anteprima_livello: nessun display: usare --bmp FILE\n")) << esito.errori;
+}
+
+TEST(Anteprima, UnBmpNonRiuscitoNonLasciaMezzoFile)
+{
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("level.map"), livello({{1, 1, 1}}));
+    scrivi_file(cartella.file("vecchio.bmp"), "la figura di prima");
+    // Under a size limit (SIGXFSZ at its default, as after `ulimit -f`).
+    const Esito esito = esegui({{ANTEPRIMA_LIVELLO, "--bmp", "vecchio.bmp"}, "", cartella.percorso(), [] {
+                                    std::signal(SIGXFSZ, SIG_DFL);
+                                    const rlimit limite{65536, 65536};
+                                    ::setrlimit(RLIMIT_FSIZE, &limite);
+                                }});
+    EXPECT_EQ(esito.stato, 1);
+    EXPECT_TRUE(esito.errori.starts_with("anteprima_livello: impossibile scrivere vecchio.bmp: ")) << esito.errori;
+    EXPECT_EQ(leggi_file(cartella.file("vecchio.bmp")), "la figura di prima");
+    int file = 0;
+    for ([[maybe_unused]] const auto& voce : std::filesystem::directory_iterator(cartella.percorso()))
+        ++file;
+    EXPECT_EQ(file, 2);  // no temporary left behind
+}
+
+TEST(Anteprima, UsoEOpzioni)
+{
+    Esito esito = esegui({{ANTEPRIMA_LIVELLO, "--help"}, "", "", {}});
+    EXPECT_EQ(esito.stato, 0);
+    EXPECT_TRUE(esito.uscita.starts_with("usage: anteprima_livello [FILE] [--segui | --bmp OUT.bmp]\n"));
+    EXPECT_EQ(esito.errori, "");
+    for (const std::vector<std::string>& sbagliati :
+         {std::vector<std::string>{"--segui", "--bmp", "x.bmp"}, {"--bmp"}, {"-x"}}) {
+        std::vector<std::string> argomenti = sbagliati;
+        argomenti.insert(argomenti.begin(), ANTEPRIMA_LIVELLO);
+        esito = esegui({argomenti, "", "", {}});
+        EXPECT_EQ(esito.stato, 1) << sbagliati[0];
+        EXPECT_TRUE(esito.errori.starts_with("usage: ")) << esito.errori;
+    }
 }
 
 }  // namespace

@@ -93,13 +93,13 @@ Esito esegui(const Avvio& avvio)
         scrittura = -1;
     }
     bool uscita_aperta = true, errori_aperti = true;
-    const auto scadenza = std::chrono::steady_clock::now() + LIMITE_FIGLIO;
+    const auto scadenza = std::chrono::steady_clock::now() + avvio.limite;
     std::signal(SIGPIPE, SIG_IGN);
     while (uscita_aperta || errori_aperti) {
         if (std::chrono::steady_clock::now() > scadenza) {
             ::kill(figlio, SIGKILL);
             ADD_FAILURE() << "time-out: " << avvio.argomenti[0] << " still running after "
-                          << LIMITE_FIGLIO.count() << " s, killed";
+                          << avvio.limite.count() << " s, killed";
             break;
         }
         if (da_segnalare && inviati == avvio.ingresso.size() &&

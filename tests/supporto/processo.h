@@ -23,20 +23,21 @@ struct Segnale {
     std::string dopo;
 };
 
+// How long a child may run: long enough for the biggest robustness test
+// under the sanitizers on a loaded two-core machine.
+inline constexpr std::chrono::seconds LIMITE_FIGLIO{240};
+
 struct Avvio {
     std::vector<std::string> argomenti;  // argomenti[0] is the program
     std::string ingresso;                // fed to standard input, then closed
     std::string cartella;                // working directory; empty: inherit
     std::function<void()> nel_figlio;    // runs in the child just before exec
     Segnale segnale = {};
+    std::chrono::seconds limite = LIMITE_FIGLIO;
 };
 
-// How long a child may run: long enough for the biggest robustness test
-// under the sanitizers on a loaded two-core machine.
-inline constexpr std::chrono::seconds LIMITE_FIGLIO{240};
-
-// Runs to completion. A child still running at LIMITE_FIGLIO is killed and
-// the current test fails, naming the program and the limit.
+// Runs to completion. A child still running at its limit is killed and the
+// current test fails, naming the program and the limit.
 Esito esegui(const Avvio& avvio);
 
 // A fresh directory under /tmp, removed with its content on destruction.

@@ -3,6 +3,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <sys/wait.h>
@@ -12,36 +16,44 @@
 
 Xvfb::Xvfb()
 {
-    // Tests start servers in parallel: spread the display numbers by process
-    // and take the first whose server comes up (Xvfb's own -displayfd search
-    // races with its siblings).
-    for (int tentativo = 0; tentativo < 20 && display_.empty(); ++tentativo) {
-        const int numero = 100 + static_cast<int>((::getpid() * 7 + tentativo * 13) % 900);
-        const std::string nome = ":" + std::to_string(numero);
-        if (std::filesystem::exists("/tmp/.X" + std::to_string(numero) + "-lock"))
-            continue;
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::execlp("Xvfb", "Xvfb", nome.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        const std::string presa = "/tmp/.X11-unix/X" + std::to_string(numero);
-        for (int attesa = 0; attesa < 250; ++attesa) {
-            if (::waitpid(pid, nullptr, WNOHANG) == pid)
-                break;  // it lost the race for this number
-            if (std::filesystem::exists(presa)) {
-                pid_ = pid;
-                display_ = nome;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (display_.empty() && ::waitpid(pid, nullptr, WNOHANG) == 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
+    // -displayfd: the server takes the first free display number itself and
+    // writes it to the pipe once it accepts connections.
+    int tubo[2];
+    if (::pipe(tubo) != 0)
+        return;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tubo[0]);
+        // Its search for a free number complains of every one in use.
+        const int nulla = ::open("/dev/null", O_WRONLY);
+        ::dup2(nulla, 2);
+        const std::string fd = std::to_string(tubo[1]);
+        // -noreset: by default the server resets whenever its last client
+        // leaves, and a program started in that moment finds no display.
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "800x600x24",
+                 "-nolisten", "tcp", static_cast<char*>(nullptr));
+        ::_exit(127);
     }
+    ::close(tubo[1]);
+    pid_ = pid;
+    std::string numero;
+    const auto scadenza = std::chrono::steady_clock::now() + LIMITE_XVFB;
+    while (numero.find('\n') == std::string::npos && std::chrono::steady_clock::now() < scadenza) {
+        pollfd attesa{tubo[0], POLLIN, 0};
+        if (::poll(&attesa, 1, 100) <= 0)
+            continue;
+        char blocco[16];
+        const ssize_t n = ::read(tubo[0], blocco, sizeof blocco);
+        if (n <= 0)
+            break;  // the server ended
+        numero.append(blocco, static_cast<std::size_t>(n));
+    }
+    ::close(tubo[0]);
+    if (numero.find('\n') == std::string::npos) {
+        ADD_FAILURE() << "Xvfb gave no display number within " << LIMITE_XVFB.count() << " s";
+        return;
+    }
+    display_ = ":" + numero.substr(0, numero.find('\n'));
 }
 
 Xvfb::~Xvfb()
@@ -55,18 +67,46 @@ Xvfb::~Xvfb()
 std::string xdotool(std::vector<std::string> argomenti)
 {
     argomenti.insert(argomenti.begin(), "/usr/bin/xdotool");
-    const Esito esito = esegui({argomenti, "", "", {}});
+    Avvio avvio{argomenti, "", "", {}};
+    avvio.limite = std::chrono::seconds(20);
+    const Esito esito = esegui(avvio);
     return esito.stato == 0 ? esito.uscita : std::string();
 }
 
 std::string punta_finestra(const std::string& classe)
 {
-    const std::string trovate = xdotool({"search", "--sync", "--onlyvisible", "--classname", classe});
-    const std::string finestra = trovate.substr(0, trovate.find('\n'));
-    if (finestra.empty())
-        return {};
-    // Away from the screen's centre, where the pointer starts: --sync waits
-    // for a movement.
+    // This xdotool's search --sync has no time limit of its own.
+    std::string finestra;
+    const auto scadenza = std::chrono::steady_clock::now() + LIMITE_FINESTRA;
+    while (finestra.empty()) {
+        if (std::chrono::steady_clock::now() > scadenza) {
+            ADD_FAILURE() << "time-out: no visible window of class " << classe << " within "
+                          << LIMITE_FINESTRA.count() << " s";
+            return {};
+        }
+        const std::string trovate = xdotool({"search", "--onlyvisible", "--classname", classe});
+        finestra = trovate.substr(0, trovate.find('\n'));
+        if (finestra.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // --sync waits for a real movement: from a corner away from wherever an
+    // earlier window left the pointer.
+    xdotool({"mousemove", "799", "599"});
     xdotool({"mousemove", "--sync", "--window", finestra, "10", "10"});
     return finestra;
+}
+
+Rgb pixel_finestra(const std::string& finestra, int x, int y)
+{
+    const std::string ritaglio = "1x1+" + std::to_string(x) + "+" + std::to_string(y);
+    Avvio avvio{{"/usr/bin/import", "-window", finestra, "-crop", ritaglio, "-depth", "8", "txt:-"}, "", "", {}};
+    avvio.limite = std::chrono::seconds(20);  // it waits for ever on a window that is gone
+    const Esito esito = esegui(avvio);
+    // "0,0: (200,76,12)  #C84C0C  srgb(200,76,12)"
+    Rgb c{-1, -1, -1};
+    const std::size_t aperta = esito.uscita.find("0,0: (");
+    if (esito.stato != 0 || aperta == std::string::npos ||
+        std::sscanf(esito.uscita.c_str() + aperta, "0,0: (%d,%d,%d)", &c.r, &c.g, &c.b) != 3)
+        return {-1, -1, -1};
+    return c;
 }

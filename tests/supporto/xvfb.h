@@ -1,14 +1,22 @@
 // An X server of the test's own, for the tests that need a real display.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <ostream>
 #include <vector>
 
 #include <sys/types.h>
 
+// How long a server may take to start, and a window to appear, on a loaded
+// two-core machine with the sanitizers.
+inline constexpr std::chrono::seconds LIMITE_XVFB{30};
+inline constexpr std::chrono::seconds LIMITE_FINESTRA{30};
+
 class Xvfb {
 public:
-    // Starts Xvfb with an 800x600 screen on a free display number.
+    // Starts Xvfb with an 800x600 screen on a free display number; the
+    // current test fails when it does not come up.
     Xvfb();
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
@@ -24,7 +32,20 @@ private:
 // Runs xdotool on the current DISPLAY; what it printed, or "" on failure.
 std::string xdotool(std::vector<std::string> argomenti);
 
+// The colour (r, g, b) of pixel (x, y) of a window, as the X server shows
+// it, read with ImageMagick's import; {-1, -1, -1} on failure.
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+Rgb pixel_finestra(const std::string& finestra, int x, int y);
+
+inline std::ostream& operator<<(std::ostream& o, const Rgb& c)
+{
+    return o << c.r << "," << c.g << "," << c.b;
+}
+
 // Waits until a window of this class is on screen and puts the pointer in it:
 // with no window manager the keyboard goes to the window under the pointer.
-// The window's id, or "" on time-out.
+// The window's id, or "" on time-out, which fails the current test.
 std::string punta_finestra(const std::string& classe);

@@ -1,7 +1,11 @@
-// init and crea_superficie with real SDL under its dummy video driver.
+// init, attendi_un_tasto and crea_superficie with real SDL under its dummy
+// video driver.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "vidaux.h"
 
@@ -83,6 +87,102 @@ TEST_F(Vidaux, RichiesteImpossibiliDannoNull)
     EXPECT_EQ(crea_superficie(-1, 16, 32, rosso), nullptr);
     EXPECT_EQ(crea_superficie(16, -1, 32, rosso), nullptr);
     EXPECT_EQ(crea_superficie(1 << 20, 1 << 20, 32, rosso), nullptr);
+}
+
+// Events for attendi_un_tasto, pushed now or from SDL's timer thread later.
+void spingi(Uint8 tipo)
+{
+    SDL_Event evento{};
+    evento.type = tipo;
+    if (tipo == SDL_KEYDOWN)
+        evento.key.keysym.sym = SDLK_a;
+    SDL_PushEvent(&evento);
+}
+
+Uint32 spingi_piu_tardi(Uint32, void* tipo)
+{
+    spingi(static_cast<Uint8>(reinterpret_cast<std::uintptr_t>(tipo)));
+    return 0;
+}
+
+SDL_TimerID tra(Uint32 ms, Uint8 tipo)
+{
+    return SDL_AddTimer(ms, spingi_piu_tardi, reinterpret_cast<void*>(std::uintptr_t{tipo}));
+}
+
+// How long attendi_un_tasto itself took, in SDL's milliseconds.
+Uint32 durata_attesa()
+{
+    const Uint32 inizio = SDL_GetTicks();
+    attendi_un_tasto();
+    return SDL_GetTicks() - inizio;
+}
+
+void svuota_coda()
+{
+    SDL_Event evento;
+    while (SDL_PollEvent(&evento)) {
+    }
+}
+
+bool prossimo_e(Uint8 tipo)
+{
+    SDL_Event evento;
+    return SDL_PollEvent(&evento) && evento.type == tipo;
+}
+
+TEST_F(Vidaux, AttesaUnSecondoDopoIlTastoPoiUnAltroEvento)
+{
+    init(64, 48, 32);
+    svuota_coda();
+    // The further event is already there at 200 ms: only the pause keeps
+    // the routine from returning then.
+    spingi(SDL_KEYDOWN);
+    tra(200, SDL_USEREVENT);
+    const Uint32 durata = durata_attesa();
+    EXPECT_GE(durata, 1000u);
+    EXPECT_LT(durata, 1900u);
+    EXPECT_FALSE(prossimo_e(SDL_USEREVENT));  // it was the one dropped
+
+    // Without a key, no other event ends the wait.
+    svuota_coda();
+    tra(100, SDL_MOUSEMOTION);
+    tra(300, SDL_KEYDOWN);
+    tra(1600, SDL_USEREVENT);
+    EXPECT_GE(durata_attesa(), 1550u);
+}
+
+TEST_F(Vidaux, UnaRichiestaDiUscitaFinisceLAttesaERestaInCoda)
+{
+    init(64, 48, 32);
+    const struct {
+        const char* quando;
+        std::vector<std::pair<Uint32, Uint8>> eventi;  // at ms, type
+        Uint32 entro;                                  // the routine's bound
+    } casi[] = {
+        {"before any key", {{0, SDL_QUIT}}, 300},
+        {"while waiting for a key", {{300, SDL_MOUSEMOTION}, {400, SDL_QUIT}}, 800},
+        {"in the pause", {{0, SDL_KEYDOWN}, {200, SDL_QUIT}}, 900},
+        {"as the further event", {{0, SDL_KEYDOWN}, {1200, SDL_QUIT}}, 1700},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.quando);
+        svuota_coda();
+        std::vector<SDL_TimerID> timer;
+        for (const auto& [ms, tipo] : caso.eventi) {
+            if (ms == 0)
+                spingi(tipo);
+            else
+                timer.push_back(tra(ms, tipo));
+        }
+        // Should the quit be swallowed, these end the wait all the same.
+        timer.push_back(tra(2500, SDL_KEYDOWN));
+        timer.push_back(tra(4000, SDL_USEREVENT));
+        EXPECT_LT(durata_attesa(), caso.entro);
+        EXPECT_TRUE(prossimo_e(SDL_QUIT));
+        for (SDL_TimerID id : timer)
+            SDL_RemoveTimer(id);
+    }
 }
 
 TEST_F(Vidaux, SenzaInitCreaSuperficieDaNull)

@@ -1,0 +1,34 @@
+// The picture of a level: background, then each tile's colour.
+#include "disegno.h"
+
+#include "tavolozza.h"
+#include "vidaux.h"
+
+bool disegna(SDL_Surface* schermo, const Livello& livello, Tessere& tessere)
+{
+    SDL_FillRect(schermo, nullptr, SDL_MapRGB(schermo->format, SFONDO.r, SFONDO.g, SFONDO.b));
+    for (int riga = 0; riga < RIGHE; ++riga) {
+        for (int colonna = 0; colonna < COLONNE; ++colonna) {
+            const int valore = blocco(livello, riga, colonna);
+            if (valore == 0)
+                continue;
+            SDL_Surface*& tessera = tessere.colore[(valore - 1) % 16];
+            if (tessera == nullptr)
+                tessera = crea_superficie(LATO, LATO, 32, colore_blocco(valore));
+            if (tessera == nullptr)
+                return false;
+            SDL_Rect dove = {static_cast<Sint16>(colonna * LATO), static_cast<Sint16>(riga * LATO),
+                             LATO, LATO};
+            SDL_BlitSurface(tessera, nullptr, schermo, &dove);
+        }
+    }
+    return true;
+}
+
+void libera(Tessere& tessere)
+{
+    for (SDL_Surface*& tessera : tessere.colore) {
+        SDL_FreeSurface(tessera);
+        tessera = nullptr;
+    }
+}

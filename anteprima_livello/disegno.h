@@ -1,0 +1,17 @@
+// Drawing a level with vidaux: one solid-colour surface per colour in use,
+// blitted once per tile.
+#pragma once
+
+#include <SDL.h>
+
+#include "livello.h"
+
+inline constexpr int LATO = 16;  // pixels per tile
+
+struct Tessere {
+    SDL_Surface* colore[16] = {};  // made on first need, kept across redraws
+};
+
+// False, with SDL_GetError saying why, when a tile could not be made.
+bool disegna(SDL_Surface* schermo, const Livello& livello, Tessere& tessere);
+void libera(Tessere& tessere);
