@@ -13,10 +13,14 @@ bool disegna(SDL_Surface* schermo, const Livello& livello, Tessere& tessere)
             if (valore == 0)
                 continue;
             SDL_Surface*& tessera = tessere.colore[(valore - 1) % 16];
-            if (tessera == nullptr)
+            if (tessera == nullptr) {
                 tessera = crea_superficie(LATO, LATO, 32, colore_blocco(valore));
-            if (tessera == nullptr)
-                return false;
+                if (tessera == nullptr)
+                    return false;
+                // The tile comes from a surface with an alpha mask and keeps
+                // its alpha flag: blended, a blit costs ten times a copy.
+                SDL_SetAlpha(tessera, 0, SDL_ALPHA_OPAQUE);
+            }
             SDL_Rect dove = {static_cast<Sint16>(colonna * LATO), static_cast<Sint16>(riga * LATO),
                              LATO, LATO};
             SDL_BlitSurface(tessera, nullptr, schermo, &dove);

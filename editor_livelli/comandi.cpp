@@ -21,17 +21,18 @@ constexpr std::size_t MASSIMO_BLOK = 154 * (RIGHE + 1) + RIGHE + 2;
 
 // Digits go straight into a buffer sized for the worst case: appending to a
 // string piece by piece costs a good deal more than the digits themselves.
-char* scrivi_numero(char* p, std::int32_t valore)
+char* scrivi_numero(char* p, char* fine, std::int32_t valore)
 {
-    return std::to_chars(p, p + 11, valore).ptr;
+    return std::to_chars(p, fine, valore).ptr;
 }
 
 // A decoded cell's a and b are bytes, and a blok is 1850 of them (its column
 // and row numbers are small too): their texts, right-aligned in three
 // characters, are looked up, not computed.
 struct TreCifre {
-    char testo[3];  // "  7", " 42", "255"
-    int cifre;      // how many of them are digits
+    char testo[3];      // right-aligned: "  7", " 42", "255"
+    char a_sinistra[3]; // left-aligned: "7  ", "42 ", "255"
+    int cifre;          // how many of them are digits
 };
 
 constexpr std::array<TreCifre, 256> BYTE_IN_CIFRE = [] {
@@ -45,14 +46,18 @@ constexpr std::array<TreCifre, 256> BYTE_IN_CIFRE = [] {
             resto /= 10;
         } while (resto > 0);
         voce.cifre = 2 - posto;
+        for (int i = 0; i < 3; ++i)
+            voce.a_sinistra[i] = i < voce.cifre ? voce.testo[3 - voce.cifre + i] : ' ';
     }
     return tabella;
 }();
 
+// Three bytes always, one fixed-size copy: the blanks after a short number
+// are overwritten by what follows it in the row.
 char* scrivi_byte(char* p, std::int32_t valore)
 {
     const TreCifre& voce = BYTE_IN_CIFRE[static_cast<std::size_t>(valore)];
-    std::memcpy(p, voce.testo + 3 - voce.cifre, 3);  // the extra bytes are overwritten
+    std::memcpy(p, voce.a_sinistra, 3);
     return p + voce.cifre;
 }
 
@@ -133,7 +138,7 @@ std::string testo_riga(const Schema& schema, int riga)
         *p++ = ',';
         p = scrivi_byte(p, t.b);
         *p++ = ',';
-        p = scrivi_numero(p, t.c);
+        p = scrivi_numero(p, testo + sizeof testo, t.c);
         *p++ = '|';
     }
     *p++ = '\n';

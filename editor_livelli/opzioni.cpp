@@ -50,8 +50,16 @@ void da_tripletta_a_intero(const char* argomento)
 void da_intero_a_tripletta(const char* argomento)
 {
     const Tripletta t = intero_in_tripletta(leggi_intero(argomento));
-    scrivi_errore("(" + std::to_string(t.a) + ',' + std::to_string(t.b) + ',' +
-                  std::to_string(t.c) + ")\n");
+    // Appended piece by piece: gcc 12 sees a false overlap (-Wrestrict) in
+    // a chain of operator+ on a literal.
+    std::string testo = "(";
+    testo += std::to_string(t.a);
+    testo += ',';
+    testo += std::to_string(t.b);
+    testo += ',';
+    testo += std::to_string(t.c);
+    testo += ")\n";
+    scrivi_errore(testo);
 }
 
 void uso(const char* programma)

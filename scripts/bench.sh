@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures the editor against floors of our own (bench/pavimento.cpp) and
+# Measures the editor and the preview against floors of our own (bench/) and
 # prints each figure as a ratio to its floor, with its bound. Instruction
 # counts come from callgrind, so they repeat on a busy machine; readline's
 # walk over the whole history after every line (_hs_replace_history_data)
@@ -73,6 +73,17 @@ read -r e_blok _ < <(per_riga blok.txt 2001 "$editor")
 read -r p_blok _ < <(per_riga blok.txt 2001 "$bin/pavimento" blok)
 riporta 'per line, "blok" (Ir)' "$e_blok" "$p_blok" 1.20
 
+# One full redraw of the preview, every cell set, against SDL_FillRect of
+# the 1850 tiles straight on the screen; only the drawing function counts.
+python3 -c "import sys; sys.stdout.buffer.write(bytes((1 + i % 255) if i % 4 == 0 else 7 for i in range(7400)))" > pieno.map
+ridisegno() {
+    valgrind --tool=callgrind --callgrind-out-file=cg.out "--toggle-collect=$1" "${@:2}" >/dev/null 2>&1 || true
+    callgrind_annotate cg.out 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }'
+}
+a_disegno=$(ridisegno 'disegna(*' "$bin/anteprima_livello" pieno.map --bmp pieno.bmp)
+p_disegno=$(ridisegno '*riempi*' "$bin/pavimento_disegno")
+riporta 'preview, one full redraw (Ir)' "$a_disegno" "$p_disegno" 1.50
+
 read -r e_avvio _ < <(istruzioni vuoto.txt "$editor")
 read -r p_avvio _ < <(istruzioni vuoto.txt "$bin/pavimento")
 riporta 'start-up to first prompt (Ir)' "$e_avvio" "$p_avvio" 1.10
@@ -119,14 +130,24 @@ verdetto=ok
 awk -v p="$cpu_per_cento" 'BEGIN { exit !(p <= 1) }' || { verdetto=OVER; esito=1; }
 [ "$blok_scritture" -eq 1 ] || esito=1
 
+# The preview following a file under the same X server: save to picture,
+# and its CPU while nothing changes.
+"$bin/latenza_anteprima" "$bin/anteprima_livello" > latenza.txt
+mediana=$(sed -n 's/.*mediana=\([0-9.]*\).*/\1/p' latenza.txt)
+p95=$(sed -n 's/.*p95=\([0-9.]*\).*/\1/p' latenza.txt)
+cpu_anteprima=$(sed -n 's/^cpu=\([0-9.]*\).*/\1/p' latenza.txt)
+awk -v m="$mediana" -v c="$cpu_anteprima" 'BEGIN { exit !(m <= 30 && c <= 1) }' || esito=1
+
 echo
-printf '| %-34s | %12s | %12s | %6s | %5s | %-4s |\n' figure editor floor ratio bound ok
+printf '| %-34s | %12s | %12s | %6s | %5s | %-4s |\n' figure ours floor ratio bound ok
 printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..14})" \
     "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..8})" "$(printf -- '-%.0s' {1..7})" "------"
 printf '%s\n' "${risultati[@]}"
 echo
 echo "write system calls per blok display: $blok_scritture (bound 1)"
 echo "attendi_un_tasto: ${cpu} s CPU in ${parete} s of waiting, ${cpu_per_cento}% (bound 1%)"
+echo "anteprima_livello --segui, save to picture over 50 saves: median ${mediana} ms (bound 30 ms), 95th percentile ${p95} ms"
+echo "anteprima_livello --segui, CPU while nothing changes for 5 s: ${cpu_anteprima}% (bound 1%)"
 echo "readline's history walk, not counted above, per line over 10,000 lines:" \
      "editor $e_giro Ir, floor $p_giro Ir"
 exit $esito

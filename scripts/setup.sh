@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build and the tests need and
-# the machine lacks. Safe to run again: it installs nothing already there.
+# Installs, from Debian's packages, whatever the machine lacks: for the
+# editor alone (`setup.sh editor`), or for every part and every test (no
+# argument). Safe to run again: it installs nothing already there. The
+# package names hold on Debian 12 and 13 alike.
 set -euo pipefail
 
-pacchetti=(g++ clang cmake make pkg-config libreadline-dev googletest libgtest-dev
-         xvfb xdotool x11-utils imagemagick libclang-rt-14-dev valgrind strace util-linux)
+pacchetti=(g++ cmake make pkg-config libreadline-dev)
+if [ "${1:-tutto}" != editor ]; then
+    pacchetti+=(clang libclang-rt-dev googletest libgtest-dev libx11-dev
+                xvfb xdotool x11-utils imagemagick valgrind strace util-linux mount groff-base)
+fi
 
 mancanti=()
 for p in "${pacchetti[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || mancanti+=("$p")
 done
 # Either SDL 1.2 package answers to pkg-config's "sdl"; prefer the maintained one.
-if ! pkg-config --exists sdl 2>/dev/null; then
+if [ "${1:-tutto}" != editor ] && ! pkg-config --exists sdl 2>/dev/null; then
     mancanti+=(libsdl1.2-compat-dev)
 fi
 

@@ -60,7 +60,8 @@ std::string riga_di(const std::string& gruppo)
 
 TEST(Salva, CreaIlFileSenzaChiedereConIPermessiDellaMaschera)
 {
-    for (const mode_t maschera : {mode_t{022}, mode_t{077}}) {
+    // 0 and 002 tell 0666 from a fixed 0644.
+    for (const mode_t maschera : {mode_t{0}, mode_t{002}, mode_t{022}, mode_t{077}}) {
         CartellaTemporanea cartella;
         const Esito esito = editor(cartella, "fill 3 7,0,0\nadd 49 1,2,3\nsave 12\nline\nquit\n",
                                    [maschera] { ::umask(maschera); });

@@ -57,10 +57,19 @@ ssize_t lettura_fallita(int, void*, std::size_t)
     return -1;
 }
 
+// No two 3-byte chunks alike, so a chunk written twice or skipped shows.
+std::string dati_vari(std::size_t quanti)
+{
+    std::string dati(quanti, '\0');
+    for (std::size_t i = 0; i < quanti; ++i)
+        dati[i] = static_cast<char>(i % 251 + i / 251);
+    return dati;
+}
+
 TEST(ScriviTutto, RiprendeDopoScrittureBreviEInterruzioni)
 {
     disco = {};
-    const std::string dati(7400, 'x');
+    const std::string dati = dati_vari(7400);
     EXPECT_TRUE(scrivi_tutto(1, dati.data(), dati.size(), scrittura_finta));
     EXPECT_EQ(disco.contenuto, dati);
 }
@@ -69,21 +78,25 @@ TEST(ScriviTutto, DiscoPienoARipresaNonPassaPerSuccesso)
 {
     disco = {};
     disco.capienza = 4096;
-    const std::string dati(7400, 'x');
+    const std::string dati = dati_vari(7400);
     EXPECT_FALSE(scrivi_tutto(1, dati.data(), dati.size(), scrittura_finta));
     EXPECT_EQ(errno, ENOSPC);
-    EXPECT_EQ(disco.contenuto.size(), 4096u);
+    EXPECT_EQ(disco.contenuto, dati.substr(0, 4096));
+    disco = {};
+    disco.capienza = 4096;
+    EXPECT_EQ(scrivi_quanto_possibile(1, dati.data(), dati.size(), scrittura_finta), 4096u);
 }
 
 TEST(LeggiTutto, LeggeFinoAlLimiteOAllaFine)
 {
     for (std::size_t lunghezza : {0u, 4u, 7399u, 7400u, 9000u}) {
-        sorgente.assign(lunghezza, 'y');
+        sorgente = dati_vari(lunghezza);
         letto = 0;
         chiamate_lettura = 0;
         std::string dati(7400, '\0');
-        EXPECT_EQ(leggi_tutto(0, dati.data(), dati.size(), lettura_finta),
-                  static_cast<ssize_t>(std::min<std::size_t>(lunghezza, 7400)));
+        const std::size_t attesi = std::min<std::size_t>(lunghezza, 7400);
+        EXPECT_EQ(leggi_tutto(0, dati.data(), dati.size(), lettura_finta), static_cast<ssize_t>(attesi));
+        EXPECT_EQ(dati.substr(0, attesi), sorgente.substr(0, attesi)) << lunghezza;
     }
     char byte;
     EXPECT_EQ(leggi_tutto(0, &byte, 1, lettura_fallita), -1);

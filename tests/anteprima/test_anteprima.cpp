@@ -74,10 +74,30 @@ TEST(Anteprima, IlBmpMostraOgniTesseraColSuoColore)
     ASSERT_NE(immagine, nullptr) << SDL_GetError();
     EXPECT_EQ(immagine->w, 800);
     EXPECT_EQ(immagine->h, 592);
-    for (const Tessera& t : tessere) {
-        EXPECT_TRUE(uguali(centro(immagine, t.riga, t.colonna), colore_blocco(t.valore)))
-            << t.riga << "," << t.colonna;
+    // The README's palette, written out here rather than taken from the code.
+    // 1 brick, 255 rust ((255 - 1) mod 16 = 14), 3 grass, 2 sky, 16 white, 17 brick again.
+    const SDL_Color attesi[] = {{200, 76, 12, 0}, {136, 20, 0, 0},    {0, 168, 0, 0},
+                                {60, 188, 252, 0}, {252, 252, 252, 0}, {200, 76, 12, 0}};
+    for (std::size_t i = 0; i < tessere.size(); ++i) {
+        const Tessera& t = tessere[i];
+        EXPECT_TRUE(uguali(centro(immagine, t.riga, t.colonna), attesi[i])) << t.riga << "," << t.colonna;
     }
+    // Every colour of the palette, one tile each.
+    const SDL_Color tavolozza[16] = {
+        {200, 76, 12, 0},  {60, 188, 252, 0}, {0, 168, 0, 0},     {252, 224, 168, 0},
+        {168, 16, 0, 0},   {248, 184, 0, 0},  {104, 68, 252, 0},  {188, 188, 188, 0},
+        {0, 120, 248, 0},  {248, 120, 88, 0}, {88, 216, 84, 0},   {124, 124, 124, 0},
+        {216, 0, 204, 0},  {0, 232, 216, 0},  {136, 20, 0, 0},    {252, 252, 252, 0}};
+    std::vector<Tessera> tutte;
+    for (int v = 1; v <= 16; ++v)
+        tutte.push_back({10, v, v});
+    scrivi_file(cartella.file("tutte.map"), livello(tutte));
+    ASSERT_EQ(esegui({{ANTEPRIMA_LIVELLO, "tutte.map", "--bmp", "tutte.bmp"}, "", cartella.percorso(), {}}).stato, 0);
+    SDL_Surface* tavola = SDL_LoadBMP(cartella.file("tutte.bmp").c_str());
+    ASSERT_NE(tavola, nullptr);
+    for (int v = 1; v <= 16; ++v)
+        EXPECT_TRUE(uguali(centro(tavola, 10, v), tavolozza[v - 1])) << "value " << v;
+    SDL_FreeSurface(tavola);
     for (const auto& [riga, colonna] : {std::pair{0, 0}, {36, 0}, {0, 49}, {1, 2}, {2, 1}})
         EXPECT_TRUE(uguali(centro(immagine, riga, colonna), SFONDO)) << riga << "," << colonna;
     EXPECT_TRUE(uguali(colore_blocco(17), colore_blocco(1)));

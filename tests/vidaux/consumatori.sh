@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix and builds two games against it, one
-# with cc and pkg-config, one with CMake's find_package; both must run.
+# Installs the build into a fresh prefix and builds games against it: one
+# with cc and pkg-config, one with CMake's find_package that keeps its own
+# SDL variables, one against the build tree itself, and a shared object
+# (a plugin) with the archive linked in. Every program must run.
 # Usage: consumatori.sh BUILD_DIR LIBDIR "C_FLAGS"
 set -euo pipefail
 build=$1 libdir=$2 cflags=${3:-}
@@ -27,4 +29,13 @@ cmake -S "$qui/consumatore_cmake" -B "$lavoro/b" -DCMAKE_PREFIX_PATH="$prefisso"
     -DCMAKE_C_FLAGS="$cflags" -DCMAKE_EXE_LINKER_FLAGS="$cflags" >/dev/null
 cmake --build "$lavoro/b" >/dev/null
 [ "$("$lavoro/b/consumatore")" = ok ]
-echo "both consumers built and ran"
+
+cmake -S "$qui/consumatore_cmake" -B "$lavoro/albero" -Dvidaux_DIR="$build/vidaux" \
+    -DCMAKE_C_FLAGS="$cflags" -DCMAKE_EXE_LINKER_FLAGS="$cflags" >/dev/null
+cmake --build "$lavoro/albero" >/dev/null
+[ "$("$lavoro/albero/consumatore")" = ok ]
+
+# shellcheck disable=SC2086
+cc -shared -fPIC $cflags "$qui/plugin.c" -o "$lavoro/plugin.so" $(pkg-config --cflags --libs vidaux)
+nm -D --defined-only "$lavoro/plugin.so" | grep -q ' T get_fps$'
+echo "consumers built and ran: pkg-config, find_package, the build tree, a plugin"

@@ -9,6 +9,38 @@
 
 #include "vidaux.h"
 
+// A seam on the surfaces that pass through vidaux and the tests: the link
+// wraps SDL's calls, so a surface made and never freed shows in the count
+// (the leak checker cannot tell it from SDL's own leftovers).
+extern "C" {
+SDL_Surface* __real_SDL_CreateRGBSurface(Uint32, int, int, int, Uint32, Uint32, Uint32, Uint32);
+SDL_Surface* __real_SDL_DisplayFormat(SDL_Surface*);
+void __real_SDL_FreeSurface(SDL_Surface*);
+
+int superfici_vive = 0;
+
+SDL_Surface* __wrap_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int bpp, Uint32 r, Uint32 g,
+                                         Uint32 b, Uint32 a)
+{
+    SDL_Surface* superficie = __real_SDL_CreateRGBSurface(flags, w, h, bpp, r, g, b, a);
+    superfici_vive += superficie != nullptr;
+    return superficie;
+}
+
+SDL_Surface* __wrap_SDL_DisplayFormat(SDL_Surface* origine)
+{
+    SDL_Surface* superficie = __real_SDL_DisplayFormat(origine);
+    superfici_vive += superficie != nullptr;
+    return superficie;
+}
+
+void __wrap_SDL_FreeSurface(SDL_Surface* superficie)
+{
+    superfici_vive -= superficie != nullptr;
+    __real_SDL_FreeSurface(superficie);
+}
+}
+
 namespace {
 
 class Vidaux : public testing::Test {
@@ -78,6 +110,20 @@ TEST_F(Vidaux, OgniPixelHaIlColoreChiesto)
         EXPECT_EQ(sbagliati, 0) << int(colore.r) << "," << int(colore.g) << "," << int(colore.b);
         SDL_FreeSurface(superficie);
     }
+}
+
+TEST_F(Vidaux, CreaSuperficieLiberaLaSuperficieIntermedia)
+{
+    init(64, 48, 32);
+    superfici_vive = 0;
+    for (int i = 0; i < 3; ++i) {
+        SDL_Surface* superficie = crea_superficie(16, 16, 32, SDL_Color{1, 2, 3, 0});
+        ASSERT_NE(superficie, nullptr);
+        EXPECT_EQ(superfici_vive, 1);  // only the caller's
+        SDL_FreeSurface(superficie);
+    }
+    EXPECT_EQ(crea_superficie(1 << 20, 1 << 20, 32, SDL_Color{1, 2, 3, 0}), nullptr);
+    EXPECT_EQ(superfici_vive, 0);
 }
 
 TEST_F(Vidaux, RichiesteImpossibiliDannoNull)

@@ -1,0 +1,154 @@
+// How fast `anteprima_livello --segui` follows a save, and what it costs
+// while nothing changes. Under an X server (DISPLAY): it starts the preview
+// on a level file of its own, then 50 times writes a new level and waits,
+// reading the window's pixel through Xlib, until the picture shows it; the
+// time from the writer's close() to that is one latency. Then it measures
+// the preview's CPU time over 5 s of waiting with nothing to do.
+// Prints "latenza mediana=MS p95=MS" and "cpu=PERCENT".
+// Usage: latenza_anteprima ANTEPRIMA_LIVELLO
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Orologio = std::chrono::steady_clock;
+
+// The preview's palette for the block values used here (1 to 16).
+constexpr unsigned char TAVOLOZZA[16][3] = {
+    {200, 76, 12}, {60, 188, 252}, {0, 168, 0},    {252, 224, 168}, {168, 16, 0},  {248, 184, 0},
+    {104, 68, 252}, {188, 188, 188}, {0, 120, 248}, {248, 120, 88},  {88, 216, 84}, {124, 124, 124},
+    {216, 0, 204},  {0, 232, 216},   {136, 20, 0},  {252, 252, 252}};
+
+void scrivi_livello(const std::string& file, int valore)
+{
+    std::string byte(7400, '\0');
+    byte[0] = static_cast<char>(valore);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, byte.data(), byte.size()) != static_cast<ssize_t>(byte.size()))
+        std::exit(1);
+    ::close(fd);
+}
+
+Window cerca(Display* display, Window finestra)
+{
+    XClassHint classe{};
+    if (XGetClassHint(display, finestra, &classe)) {
+        const bool nostra = classe.res_name && std::strcmp(classe.res_name, "anteprima_livello") == 0;
+        XFree(classe.res_name);
+        XFree(classe.res_class);
+        XWindowAttributes attributi{};
+        if (nostra && XGetWindowAttributes(display, finestra, &attributi) && attributi.map_state == IsViewable)
+            return finestra;
+    }
+    Window radice, genitore, *figli = nullptr;
+    unsigned int quanti = 0;
+    Window trovata = 0;
+    if (XQueryTree(display, finestra, &radice, &genitore, &figli, &quanti)) {
+        for (unsigned int i = 0; i < quanti && trovata == 0; ++i)
+            trovata = cerca(display, figli[i]);
+        XFree(figli);
+    }
+    return trovata;
+}
+
+bool mostra(Display* display, Window finestra, int valore)
+{
+    XImage* immagine = XGetImage(display, finestra, 8, 8, 1, 1, AllPlanes, ZPixmap);
+    if (immagine == nullptr)
+        return false;
+    const unsigned long p = XGetPixel(immagine, 0, 0);
+    const auto canale = [&](unsigned long maschera) {
+        int spostamento = 0;
+        while (maschera && !(maschera & 1)) {
+            maschera >>= 1;
+            ++spostamento;
+        }
+        return static_cast<int>((p >> spostamento) & 0xFF);
+    };
+    const unsigned char* atteso = TAVOLOZZA[valore - 1];
+    const bool uguale = canale(immagine->red_mask) == atteso[0] && canale(immagine->green_mask) == atteso[1] &&
+                        canale(immagine->blue_mask) == atteso[2];
+    XDestroyImage(immagine);
+    return uguale;
+}
+
+double cpu_secondi(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string campo;
+    unsigned long utime = 0, stime = 0;
+    for (int i = 1; i <= 15 && stat >> campo; ++i) {
+        if (i == 14)
+            utime = std::stoul(campo);
+        if (i == 15)
+            stime = std::stoul(campo);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    char cartella[] = "/tmp/latenza-XXXXXX";
+    if (::mkdtemp(cartella) == nullptr)
+        return 1;
+    const std::string file = std::string(cartella) + "/level.map";
+    scrivi_livello(file, 1);
+    const pid_t anteprima = ::fork();
+    if (anteprima == 0) {
+        ::execl(argv[1], argv[1], file.c_str(), "--segui", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return 1;
+    Window finestra = 0;
+    for (int i = 0; i < 400 && finestra == 0; ++i) {
+        finestra = cerca(display, DefaultRootWindow(display));
+        if (finestra == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    int esito = 1;
+    if (finestra != 0) {
+        for (int i = 0; i < 200 && !mostra(display, finestra, 1); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::vector<double> latenze;
+        for (int prova = 0; prova < 50; ++prova) {
+            const int valore = 2 + prova % 15;
+            scrivi_livello(file, valore);
+            const auto chiuso = Orologio::now();
+            while (!mostra(display, finestra, valore) && Orologio::now() - chiuso < std::chrono::seconds(5))
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            latenze.push_back(std::chrono::duration<double, std::milli>(Orologio::now() - chiuso).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::sort(latenze.begin(), latenze.end());
+        const double inizio = cpu_secondi(anteprima);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const double cpu = cpu_secondi(anteprima) - inizio;
+        std::printf("latenza mediana=%.2f p95=%.2f\n", (latenze[24] + latenze[25]) / 2, latenze[47]);
+        std::printf("cpu=%.2f\n", 100 * cpu / 5);
+        esito = 0;
+    }
+    ::kill(anteprima, SIGTERM);
+    ::waitpid(anteprima, nullptr, 0);
+    ::unlink(file.c_str());
+    ::rmdir(cartella);
+    return esito;
+}
