@@ -3,7 +3,7 @@
 # test suite on each, and prints which faults it caught and which survived.
 # A fault that the suite lets through is a test to write. Each line of the
 # list below is, separated by " ~ ": the file, the exact text to replace (its
-# first occurrence; \n is a line end), the replacement, and what the fault is.
+# first occurrence; <NL> is a line end), the replacement, and what the fault is.
 # Usage: scripts/mutazioni.sh          (about 15 minutes on 15 cores)
 set -euo pipefail
 radice=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,42 +15,42 @@ editor_livelli/file_livello.cpp ~ lettura(fd, p + totale, quanti - totale) ~ let
 editor_livelli/file_livello.cpp ~ ::ftruncate(fd, static_cast<off_t>(immagine.size())) == 0 ~ true ~ overwrite keeps an old, longer file's tail
 editor_livelli/file_livello.cpp ~ modi | O_NONBLOCK, 0666 ~ modi | O_NONBLOCK, 0644 ~ new file 0644 instead of 0666 less the umask
 editor_livelli/file_livello.cpp ~     if (salvati >= 0) { ~     if (false) { ~ failed overwrite: old bytes not put back
-editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore scrittura file", errore)); ~  ~ dropped report of a failed write
-editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore lettura file", errore)); ~  ~ dropped report of a failed read
+editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore scrittura file", errore)); ~         (void)errore; ~ dropped report of a failed write
+editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore lettura file", errore)); ~         (void)errore; ~ dropped report of a failed read
 editor_livelli/file_livello.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
-editor_livelli/file_livello.cpp ~     if (livello.schema != nullptr && modificato(*livello.schema)) { ~     if (livello.schema != nullptr) { ~ hang-up copy written without changes
-editor_livelli/file_livello.cpp ~         livello.su_disco = schema; ~  ~ a save not remembered as saved
+editor_livelli/file_livello.cpp ~     if (livello.schema != nullptr && modificato(*livello.schema)) { ~     if (livello.schema != nullptr && (modificato(*livello.schema) || true)) { ~ hang-up copy written without changes
+editor_livelli/file_livello.cpp ~         livello.su_disco = schema; ~         (void)0; ~ a save not remembered as saved
 editor_livelli/file_livello.cpp ~     std::signal(SIGXFSZ, SIG_IGN); ~  ~ the file-size limit kills the editor
 editor_livelli/file_livello.cpp ~ if (fd < 0 || senza_scrittore(fd)) { ~ if (fd < 0 || (false && senza_scrittore(fd))) { ~ load of a FIFO without a writer is silent
 editor_livelli/schema.cpp ~ (b << 8) ~ (b << 9) ~ encoding: b shifted wrong
 editor_livelli/schema.cpp ~ static_cast<std::int32_t>(n >> 16), ~ static_cast<std::int32_t>((n >> 16) & 0x7FFF), ~ decoding: c loses its top bit
 editor_livelli/schema.cpp ~ const std::size_t spostamento = 8 * (j % 4); ~ const std::size_t spostamento = 8 * (3 - j % 4); ~ image: big-endian cells
 editor_livelli/testo.cpp ~         return std::numeric_limits<std::int32_t>::max(); ~         return 0; ~ number reader: no clamp at the top
-editor_livelli/testo.cpp ~ return c == ' ' || (c >= '\\t' && c <= '\\r'); ~ return c == ' '; ~ number reader: only blanks skipped
+editor_livelli/testo.cpp ~ return c == ' ' || (c >= '\t' && c <= '\r'); ~ return c == ' '; ~ number reader: only blanks skipped
 editor_livelli/interprete.cpp ~ if (n < 0 || n >= RIGHE) { ~ if (n < 0 || n > RIGHE) { ~ row test: wrong bound
 editor_livelli/interprete.cpp ~ {"add", comando_add, false} ~ {"add", comando_add, true} ~ add moves the current row
 editor_livelli/interprete.cpp ~ (riga.size() == 4 || riga[4] == ' ') ~ (riga.size() >= 4) ~ help test: "helpme" is help
 editor_livelli/interprete.cpp ~     return 0; ~     return riga_corrente; ~ unrecognised word keeps the row
-editor_livelli/comandi.cpp ~     for (int colonna = 0; colonna < COLONNE; ++colonna)\n        cella(schema, argomenti.n, colonna) = valore; ~     for (int colonna = 0; colonna < COLONNE - 1; ++colonna)\n        cella(schema, argomenti.n, colonna) = valore; ~ fill misses the last column
+editor_livelli/comandi.cpp ~     for (int colonna = 0; colonna < COLONNE; ++colonna)<NL>        cella(schema, argomenti.n, colonna) = valore; ~     for (int colonna = 0; colonna < COLONNE - 1; ++colonna)<NL>        cella(schema, argomenti.n, colonna) = valore; ~ fill misses the last column
 editor_livelli/comandi.cpp ~         p = scrivi_byte(p, t.a); ~         p = scrivi_byte(p, t.b); ~ show: a swapped for b
 editor_livelli/comandi.cpp ~ testo.remove_prefix(fine == std::string_view::npos ? testo.size() : fine + 1); ~ testo.remove_prefix(fine == std::string_view::npos ? testo.size() : fine + 2); ~ edit: groups misread
 editor_livelli/comandi.cpp ~     schema = Schema{}; ~     cella(schema, 0, 0) = 0; ~ null clears one cell
-editor_livelli/ingresso.cpp ~ return terminale && c == '\\r' ? '\\n' : c; ~ return c; ~ typed-ahead answer: CR is no line end
-editor_livelli/ingresso.cpp ~ const std::size_t fine = riga.find_first_of("\\n\\r"); ~ const std::size_t fine = std::string::npos; ~ a paste runs only its first line
-editor_livelli/ingresso.cpp ~         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {\n            attendi_ingresso(); ~         } else if (false) {\n            attendi_ingresso(); ~ non-blocking input read as its end
+editor_livelli/ingresso.cpp ~ return terminale && c == '\r' ? '\n' : c; ~ return c; ~ typed-ahead answer: CR is no line end
+editor_livelli/ingresso.cpp ~ const std::size_t fine = riga.find_first_of("\n\r"); ~ const std::size_t fine = std::string::npos; ~ a paste runs only its first line
+editor_livelli/ingresso.cpp ~         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {<NL>            attendi_ingresso(); ~         } else if (false) {<NL>            attendi_ingresso(); ~ non-blocking input read as its end
 editor_livelli/ingresso.cpp ~             annullata = true; ~             annullata = false; ~ Ctrl-C runs the line typed so far
 editor_livelli/ciclo.cpp ~ if (!std::isdigit(static_cast<unsigned char>(linea[0]))) ~ if (true) ~ digit-first lines run
 editor_livelli/opzioni.cpp ~     if (v.quanti < 3) { ~     if (v.quanti < 2) { ~ -t2i takes two values
 editor_livelli/opzioni.cpp ~ return optind < argc ? argv[optind] : nullptr; ~ return nullptr; ~ the level file on the command line ignored
 vidaux/vidaux.cpp ~     SDL_FreeSurface(tmp); ~  ~ crea_superficie leaks its intermediate surface
 vidaux/vidaux.cpp ~ passati < 1000; ~ passati < 1; ~ attendi_un_tasto without its second's pause
-vidaux/vidaux.cpp ~     SDL_PushEvent(&evento);\n    return true; ~     return true; ~ attendi_un_tasto swallows SDL_QUIT
+vidaux/vidaux.cpp ~     SDL_PushEvent(&evento);<NL>    return true; ~     return true; ~ attendi_un_tasto swallows SDL_QUIT
 vidaux/vidaux.cpp ~ 1000 / intervallo ~ 1001 / intervallo ~ get_fps off by one
 vidaux/vidaux.cpp ~         exit(-1); ~         exit(1); ~ init ends with the wrong status
 anteprima_livello/tavolozza.h ~ {0, 168, 0, 0},     // 3: grass ~ {0, 160, 0, 0},     // 3: grass ~ a wrong colour in the palette
 anteprima_livello/disegno.cpp ~ tessere.colore[(valore - 1) % 16] ~ tessere.colore[valore % 16] ~ palette index shifted
 anteprima_livello/livello.h ~ static_cast<int>((n >> 8) & 0xFF), static_cast<int>(n >> 16) ~ static_cast<int>(n >> 16), static_cast<int>((n >> 8) & 0xFF) ~ title: b and c swapped
-anteprima_livello/anteprima_livello.cpp ~     if (!detto)\n ~     if (true)\n ~ an unreadable file told at every event
+anteprima_livello/anteprima_livello.cpp ~     if (!detto)<NL> ~     if (true)<NL> ~ an unreadable file told at every event
 anteprima_livello/anteprima_livello.cpp ~ evento.key.keysym.sym == SDLK_q ~ evento.key.keysym.sym == SDLK_w ~ q does not close the window
 anteprima_livello/anteprima_livello.cpp ~         ::unlink(temporaneo.c_str()); ~  ~ a failed BMP leaves its temporary file
 anteprima_livello/osservatore.cpp ~ IN_CLOSE_WRITE | IN_MOVED_TO | ~ IN_CLOSE_WRITE | ~ a save by rename not seen
@@ -79,7 +79,7 @@ while IFS= read -r riga; do
     if ! python3 - "$copia/$file" "$prima" "$dopo" <<'PY'
 import sys
 percorso, prima, dopo = sys.argv[1], sys.argv[2], sys.argv[3]
-prima, dopo = (t.replace('\\n', '\n') for t in (prima, dopo))
+prima, dopo = (t.replace('<NL>', '\n') for t in (prima, dopo))
 testo = open(percorso).read()
 if prima not in testo:
     sys.exit(1)

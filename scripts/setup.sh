@@ -8,6 +8,7 @@ set -euo pipefail
 pacchetti=(g++ cmake make pkg-config libreadline-dev)
 if [ "${1:-tutto}" != editor ]; then
     pacchetti+=(clang libclang-rt-dev googletest libgtest-dev libx11-dev
+                libpugixml-dev zlib1g-dev libzstd-dev libpng-dev tiled
                 xvfb xdotool x11-utils imagemagick valgrind strace util-linux mount groff-base)
 fi
 

@@ -17,7 +17,7 @@ fi
 cmake --build "$lavoro/solo" -j "$lavori" >/dev/null
 [ -e "$lavoro/solo/vidaux/libvidaux.a" ] && [ ! -e "$lavoro/solo/bin/editor_livelli" ]
 
-cmake -S "$sorgente" -B "$lavoro/editor" -DLIVELLI_VIDAUX=OFF -DLIVELLI_ANTEPRIMA=OFF -DLIVELLI_TESTS=OFF >/dev/null
+cmake -S "$sorgente" -B "$lavoro/editor" -DLIVELLI_VIDAUX=OFF -DLIVELLI_ANTEPRIMA=OFF -DLIVELLI_CONVERTI=OFF -DLIVELLI_TESTS=OFF >/dev/null
 if grep -q '^VIDAUX_SDL' "$lavoro/editor/CMakeCache.txt"; then
     echo "the editor alone looked for SDL" >&2; exit 1
 fi

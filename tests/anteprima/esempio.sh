@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# The README's example: the editor script builds the committed level file,
-# and --bmp of that level is, pixel for pixel, the committed picture.
-# Usage: esempio.sh EDITOR ANTEPRIMA ESEMPIO_DIR
+# The README's example, run as the README gives it: its steps, taken from the
+# README itself, in a fresh copy of esempio/ with the programs on PATH; the
+# picture they make is, pixel for pixel, the committed esempio.png.
+# Usage: esempio.sh BIN_DIR SOURCE_DIR
 set -euo pipefail
-editor=$1 anteprima=$2 esempio=$3
+bin=$1 sorgente=$2
 lavoro=$(mktemp -d)
 trap 'rm -rf "$lavoro"' EXIT
+mkdir "$lavoro/esempio"
+cp "$sorgente/esempio/esempio.txt" "$lavoro/esempio/"
+# The sh block after the line that introduces it.
+passi=$(awk '/^The example level in `esempio\/` was built and drawn with:/ { trovato = 1; next }
+             trovato && /^```sh$/ { dentro = 1; next }
+             dentro && /^```$/ { exit }
+             dentro { print }' "$sorgente/README.md")
+[ -n "$passi" ] || { echo "no example steps found in README.md" >&2; exit 1; }
 cd "$lavoro"
-status=0
-"$editor" < "$esempio/esempio.txt" >/dev/null 2>&1 || status=$?
-[ "$status" -eq 255 ]
-cmp level.map "$esempio/level.map"
-"$anteprima" level.map --bmp esempio.bmp
-differenti=$(compare -metric AE "$esempio/esempio.png" esempio.bmp null: 2>&1) || true
+PATH=$bin:$PATH bash -euo pipefail -c "$passi" >/dev/null 2>&1 || {
+    echo "the README's steps failed:" >&2; echo "$passi" >&2; exit 1; }
+differenti=$(compare -metric AE "$sorgente/esempio/esempio.png" esempio/esempio.png null: 2>&1) || true
 [ "$differenti" = 0 ] || { echo "pixels differing from esempio.png: $differenti" >&2; exit 1; }

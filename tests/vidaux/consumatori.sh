@@ -13,7 +13,8 @@ prefisso=$lavoro/prefisso
 cmake --install "$build" --prefix "$prefisso" >/dev/null
 
 for f in bin/editor_livelli bin/anteprima_livello "$libdir/libvidaux.a" include/vidaux.h "$libdir/pkgconfig/vidaux.pc" \
-         "$libdir/cmake/vidaux/vidauxConfig.cmake"; do
+         "$libdir/cmake/vidaux/vidauxConfig.cmake" share/man/man1/editor_livelli.1 \
+         share/man/man1/anteprima_livello.1 share/man/man3/vidaux.3; do
     [ -e "$prefisso/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
 

@@ -1,0 +1,119 @@
+// Tileset pictures: a colour per tile and its value in a 3 x 5 pixel font,
+// written as PNG with libpng.
+#include "tessere.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tavolozza.h"
+
+namespace {
+
+// Digits 0-9, five rows of three pixels each, most significant bit left.
+constexpr unsigned char CIFRE[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+};
+
+struct Rgb {
+    unsigned char r, g, b;
+};
+
+Rgb colore_tessera(const char* nome, int valore)
+{
+    if (std::strcmp(nome, NOME_BLOCCHI) == 0) {
+        const SDL_Color c = colore_blocco(valore);
+        return {c.r, c.g, c.b};
+    }
+    // Byte values: a slate ramp, so neighbouring values differ a little.
+    const auto tono = static_cast<unsigned char>(40 + valore / 4);
+    return {tono, tono, static_cast<unsigned char>(tono + 24)};
+}
+
+// The label's ink: dark on light tiles, light on dark ones.
+Rgb inchiostro(Rgb fondo)
+{
+    const int luce = fondo.r * 3 + fondo.g * 6 + fondo.b;
+    return luce > 1400 ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+}
+
+void disegna_tessera(std::vector<unsigned char>& pixel, const char* nome, int valore)
+{
+    const int x0 = (valore % TESSERE_PER_RIGA) * LATO_TESSERA;
+    const int y0 = (valore / TESSERE_PER_RIGA) * LATO_TESSERA;
+    const int larghezza = TESSERE_PER_RIGA * LATO_TESSERA;
+    const Rgb fondo = colore_tessera(nome, valore);
+    const auto metti = [&](int x, int y, Rgb c) {
+        unsigned char* p = &pixel[static_cast<std::size_t>(((y0 + y) * larghezza + x0 + x) * 4)];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = 255;
+    };
+    for (int y = 0; y < LATO_TESSERA; ++y)
+        for (int x = 0; x < LATO_TESSERA; ++x)
+            metti(x, y, fondo);
+    // Up to three digits, 3 pixels wide with 1 between: centred in the
+    // tile, rows 6 to 10, columns 2 to 13 at most; the corners stay clear.
+    const std::string testo = std::to_string(valore);
+    const int largo = static_cast<int>(testo.size()) * 4 - 1;
+    const int sinistra = (LATO_TESSERA - largo) / 2;
+    const Rgb penna = inchiostro(fondo);
+    for (std::size_t i = 0; i < testo.size(); ++i) {
+        const unsigned char* cifra = CIFRE[testo[i] - '0'];
+        for (int riga = 0; riga < 5; ++riga)
+            for (int colonna = 0; colonna < 3; ++colonna)
+                if (cifra[riga] & (4 >> colonna))
+                    metti(sinistra + static_cast<int>(i) * 4 + colonna, 6 + riga, penna);
+    }
+}
+
+}  // namespace
+
+bool scrivi_tessere(const std::string& cartella, const char* nome, std::string& errore)
+{
+    const int lato = TESSERE_PER_RIGA * LATO_TESSERA;
+    std::vector<unsigned char> pixel(static_cast<std::size_t>(lato * lato * 4));
+    for (int valore = 0; valore < TESSERE; ++valore)
+        disegna_tessera(pixel, nome, valore);
+
+    const std::string file = cartella + "/" + nome + ".png";
+    std::string temporaneo = file + ".XXXXXX";
+    const int fd = ::mkstemp(temporaneo.data());
+    if (fd < 0) {
+        errore = file + ": " + std::strerror(errno);
+        return false;
+    }
+    const mode_t maschera = ::umask(0);
+    ::umask(maschera);
+    ::fchmod(fd, 0666 & ~maschera);
+    FILE* flusso = ::fdopen(fd, "wb");
+    png_image immagine{};
+    immagine.version = PNG_IMAGE_VERSION;
+    immagine.width = static_cast<png_uint_32>(lato);
+    immagine.height = static_cast<png_uint_32>(lato);
+    immagine.format = PNG_FORMAT_RGBA;
+    bool riuscito = flusso != nullptr &&
+                    png_image_write_to_stdio(&immagine, flusso, 0, pixel.data(), 0, nullptr) != 0;
+    if (!riuscito)
+        errore = file + ": " + (flusso ? immagine.message : std::strerror(errno));
+    if (flusso != nullptr && std::fclose(flusso) != 0 && riuscito) {
+        riuscito = false;
+        errore = file + ": " + std::strerror(errno);
+    }
+    if (flusso == nullptr)
+        ::close(fd);
+    if (riuscito && std::rename(temporaneo.c_str(), file.c_str()) != 0) {
+        riuscito = false;
+        errore = file + ": " + std::strerror(errno);
+    }
+    if (!riuscito)
+        ::unlink(temporaneo.c_str());
+    return riuscito;
+}

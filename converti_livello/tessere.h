@@ -1,0 +1,18 @@
+// The tilesets that a level's map in Tiled paints with: "blocchi", the block
+// values a in the preview's colours, and "byte", plain byte values for b and
+// for the two halves of c. Tile k of each stands for the value k and shows
+// it as a label, kept off the tile's corners so they stay the plain colour.
+#pragma once
+
+#include <string>
+
+inline constexpr int LATO_TESSERA = 16;
+inline constexpr int TESSERE_PER_RIGA = 16;  // 16 x 16 tiles: 256 x 256 pixels
+inline constexpr int TESSERE = 256;
+
+inline constexpr const char* NOME_BLOCCHI = "blocchi";
+inline constexpr const char* NOME_BYTE = "byte";
+
+// Writes NOME.png for the tileset into `cartella`, through a temporary file
+// renamed into place. False with `errore` set when it cannot.
+bool scrivi_tessere(const std::string& cartella, const char* nome, std::string& errore);

@@ -1,0 +1,29 @@
+// A level as a Tiled map (TMX) and back. The map is orthogonal and finite,
+// 50 x 37 tiles of 16 x 16 pixels, with four tile layers, bottom to top:
+//   a        the block value, bits 0-7, over the tileset "blocchi";
+//   b        bits 8-15, over the tileset "byte";
+//   c_basso  bits 16-23 (c's low byte), over "byte";
+//   c_alto   bits 24-31 (c's high byte), over "byte".
+// Tile k of either tileset stands for the value k; an empty cell is 0.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "schema.h"
+
+// The TMX text for the level, layers in CSV as Tiled writes them, with the
+// tilesets embedded and their pictures named blocchi.png and byte.png.
+std::string tmx_del_livello(const Schema& schema);
+
+struct LetturaTmx {
+    bool riuscita;
+    std::string errore;  // what is wrong, naming the layer and cell or the element
+    Schema schema;
+};
+
+// Reads what Tiled saves for such a map: CSV, base64 alone or with zlib, gzip
+// or zstd, or XML tiles; tilesets embedded or in .tsx files, which are looked
+// for relative to `cartella`; tiles found by their tileset's name and local
+// id, whatever firstgid Tiled gave it.
+LetturaTmx leggi_tmx(std::string_view testo, const std::string& cartella);
