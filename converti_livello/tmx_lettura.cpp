@@ -144,6 +144,8 @@ Esito leggi_dati(const pugi::xml_node& strato, const char* nome, Gid& gid)
             resto = virgola == std::string_view::npos ? std::string_view{} : resto.substr(virgola + 1);
         }
     } else if (codifica == "base64") {
+        if (!compressione.empty() && compressione != "zlib" && compressione != "gzip" && compressione != "zstd")
+            return fallito(prefisso + "compressione sconosciuta \"" + compressione + "\"");
         std::vector<unsigned char> byte, chiari;
         if (!base64(dati.child_value(), byte))
             return fallito(prefisso + "dati base64 non validi");
@@ -152,14 +154,12 @@ Esito leggi_dati(const pugi::xml_node& strato, const char* nome, Gid& gid)
         else if (compressione == "zlib" || compressione == "gzip") {
             if (!gonfia(byte, chiari, compressione == "zlib" ? MAX_WBITS : 16 + MAX_WBITS))
                 return fallito(prefisso + "dati " + compressione + " non validi");
-        } else if (compressione == "zstd") {
+        } else {  // zstd
             chiari.assign(CELLE * 4 + 1, 0);
             const std::size_t n = ZSTD_decompress(chiari.data(), chiari.size(), byte.data(), byte.size());
             if (ZSTD_isError(n))
                 return fallito(prefisso + "dati zstd non validi: " + ZSTD_getErrorName(n));
             chiari.resize(n);
-        } else {
-            return fallito(prefisso + "compressione sconosciuta \"" + compressione + "\"");
         }
         if (chiari.size() != CELLE * 4)
             return fallito(prefisso + std::to_string(chiari.size() / 4) + " celle invece di 1850");

@@ -84,6 +84,22 @@ a_disegno=$(ridisegno 'disegna(*' "$bin/anteprima_livello" pieno.map --bmp pieno
 p_disegno=$(ridisegno '*riempi*' "$bin/pavimento_disegno")
 riporta 'preview, one full redraw (Ir)' "$a_disegno" "$p_disegno" 1.50
 
+# converti_livello, a full level to TMX (with its two tileset pictures) and
+# back: instructions of each whole run, and the wall time of the pair.
+conversione() {
+    valgrind --tool=callgrind --callgrind-out-file=cg.out "$@" >/dev/null 2>&1 || true
+    callgrind_annotate cg.out 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }'
+}
+c_andata=$(conversione "$bin/converti_livello" pieno.map pieno.tmx)
+c_ritorno=$(conversione "$bin/converti_livello" pieno.tmx ritorno.map)
+cmp -s pieno.map ritorno.map || { echo "bench: the conversion lost bytes" >&2; esito=1; }
+inizio=$(date +%s%N)
+for ((i = 0; i < 20; i++)); do
+    "$bin/converti_livello" pieno.map pieno.tmx && "$bin/converti_livello" pieno.tmx ritorno.map
+done
+c_ms=$(( ($(date +%s%N) - inizio) / 20 / 1000000 ))
+[ "$c_ms" -lt 50 ] || esito=1
+
 read -r e_avvio _ < <(istruzioni vuoto.txt "$editor")
 read -r p_avvio _ < <(istruzioni vuoto.txt "$bin/pavimento")
 riporta 'start-up to first prompt (Ir)' "$e_avvio" "$p_avvio" 1.10
@@ -148,6 +164,7 @@ echo "write system calls per blok display: $blok_scritture (bound 1)"
 echo "attendi_un_tasto: ${cpu} s CPU in ${parete} s of waiting, ${cpu_per_cento}% (bound 1%)"
 echo "anteprima_livello --segui, save to picture over 50 saves: median ${mediana} ms (bound 30 ms), 95th percentile ${p95} ms"
 echo "anteprima_livello --segui, CPU while nothing changes for 5 s: ${cpu_anteprima}% (bound 1%)"
+echo "converti_livello, a full level to TMX and back: $c_andata + $c_ritorno Ir, ${c_ms} ms the pair (bound 50 ms)"
 echo "readline's history walk, not counted above, per line over 10,000 lines:" \
      "editor $e_giro Ir, floor $p_giro Ir"
 exit $esito

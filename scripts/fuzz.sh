@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
-# and runs all three side by side for SECONDS each (default 30). Fails on any
+# and runs all four side by side for SECONDS each (default 30). Fails on any
 # finding; a crashing input is left in build/fuzz/trovati/.
 # Usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -12,19 +12,23 @@ cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 
 mkdir -p build/fuzz/trovati
 pids=()
-for bersaglio in interprete immagine testo; do
+bersagli=(interprete immagine testo tmx)
+for bersaglio in "${bersagli[@]}"; do
     # The committed seeds stay as they are; what the run learns grows here.
     # Paths are absolute: the interpreter target works in a directory of its own.
     corpus=$radice/build/fuzz/corpus/$bersaglio
     mkdir -p "$corpus"
-    build/fuzz/bin/fuzz_$bersaglio -max_total_time="$secondi" -max_len=4096 -close_fd_mask=3 \
+    # A whole map in CSV is some 25 KB; the other inputs are lines and short files.
+    lunghezza=4096
+    [ "$bersaglio" = tmx ] && lunghezza=65536
+    build/fuzz/bin/fuzz_$bersaglio -max_total_time="$secondi" -max_len="$lunghezza" -close_fd_mask=3 \
         -artifact_prefix="$radice/build/fuzz/trovati/$bersaglio-" -print_final_stats=1 \
         "$corpus" "$radice/fuzz/semi/$bersaglio" > "build/fuzz/$bersaglio.log" 2>&1 &
     pids+=($!)
 done
 esito=0
-for i in 0 1 2; do
-    bersaglio=$(echo interprete immagine testo | cut -d' ' -f$((i + 1)))
+for i in "${!bersagli[@]}"; do
+    bersaglio=${bersagli[$i]}
     if wait "${pids[$i]}"; then
         echo "fuzz $bersaglio: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build/fuzz/$bersaglio.log" | grep -o '[0-9]*$') runs, nothing found" >&2
     else

@@ -5,7 +5,7 @@
 # Usage: pagine_man.sh MAN_DIR
 set -euo pipefail
 man=$1
-for pagina in "$man"/editor_livelli.1 "$man"/anteprima_livello.1 "$man"/vidaux.3; do
+for pagina in "$man"/editor_livelli.1 "$man"/anteprima_livello.1 "$man"/converti_livello.1 "$man"/vidaux.3; do
     avvisi=$(groff -ww -z -man "$pagina" 2>&1)
     [ -z "$avvisi" ] || { echo "$pagina: $avvisi" >&2; exit 1; }
 done

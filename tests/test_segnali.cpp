@@ -14,6 +14,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The editor waits for the signal at once: a prompt that never shows is a
+// fault, reported after this rather than the robustness tests' long limit.
+constexpr std::chrono::seconds LIMITE_ATTESA{30};
+
 std::string immagine_di_riga(int riga, Tripletta t)
 {
     Schema schema{};
@@ -59,9 +63,10 @@ TEST(Chiusura, ConModificheLasciaIlFileHupENonToccaIlLivello)
                     t.segnala(segnale);
                     stato = t.fine();
                 } else {
-                    stato = esegui({{EDITOR_LIVELLI, "mio.map"}, punto.ingresso, cartella.percorso(),
-                                    {}, {segnale, punto.attesa}})
-                                .stato;
+                    Avvio avvio{{EDITOR_LIVELLI, "mio.map"}, punto.ingresso, cartella.percorso(), {},
+                                {segnale, punto.attesa}};
+                    avvio.limite = LIMITE_ATTESA;
+                    stato = esegui(avvio).stato;
                 }
                 EXPECT_EQ(stato, 128 + segnale);
                 EXPECT_EQ(leggi_file(cartella.file("mio.map")), "vecchio");
@@ -88,8 +93,9 @@ TEST(Chiusura, SenzaModificheNonScriveNulla)
         for (const int segnale : {SIGHUP, SIGTERM}) {
             SCOPED_TRACE(ingresso);
             CartellaTemporanea cartella;
-            const Esito esito =
-                esegui({{EDITOR_LIVELLI}, ingresso, cartella.percorso(), {}, {segnale, "input@4> "}});
+            Avvio avvio{{EDITOR_LIVELLI}, ingresso, cartella.percorso(), {}, {segnale, "input@4> "}};
+            avvio.limite = LIMITE_ATTESA;
+            const Esito esito = esegui(avvio);
             EXPECT_EQ(esito.stato, 128 + segnale);
             EXPECT_FALSE(fs::exists(cartella.file("level.map.hup")));
         }

@@ -16,7 +16,9 @@ passi=$(awk '/^The example level in `esempio\/` was built and drawn with:/ { tro
              dentro { print }' "$sorgente/README.md")
 [ -n "$passi" ] || { echo "no example steps found in README.md" >&2; exit 1; }
 cd "$lavoro"
-PATH=$bin:$PATH bash -euo pipefail -c "$passi" >/dev/null 2>&1 || {
-    echo "the README's steps failed:" >&2; echo "$passi" >&2; exit 1; }
+# As a person types them: the editor's own status is always 255, so the
+# steps are judged by the picture they leave.
+PATH=$bin:$PATH bash -c "$passi" >/dev/null 2>&1 || true
+[ -e esempio/esempio.png ] || { echo "the README's steps made no picture:" >&2; echo "$passi" >&2; exit 1; }
 differenti=$(compare -metric AE "$sorgente/esempio/esempio.png" esempio/esempio.png null: 2>&1) || true
 [ "$differenti" = 0 ] || { echo "pixels differing from esempio.png: $differenti" >&2; exit 1; }

@@ -14,7 +14,8 @@ cmake --install "$build" --prefix "$prefisso" >/dev/null
 
 for f in bin/editor_livelli bin/anteprima_livello "$libdir/libvidaux.a" include/vidaux.h "$libdir/pkgconfig/vidaux.pc" \
          "$libdir/cmake/vidaux/vidauxConfig.cmake" share/man/man1/editor_livelli.1 \
-         share/man/man1/anteprima_livello.1 share/man/man3/vidaux.3; do
+         share/man/man1/anteprima_livello.1 share/man/man3/vidaux.3 bin/converti_livello \
+         share/man/man1/converti_livello.1; do
     [ -e "$prefisso/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
 

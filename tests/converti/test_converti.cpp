@@ -1,0 +1,385 @@
+// converti_livello: levels through TMX and back byte for byte, with the real
+// Tiled re-saving our maps in each of its layer formats, its renderer
+// drawing them in the preview's colours, and bad maps refused cleanly.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <climits>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <png.h>
+#include <random>
+#include <sys/stat.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include "processo.h"
+#include "schema.h"
+#include "tmx.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string byte_di(const Schema& schema)
+{
+    const Immagine immagine = immagine_schema(schema);
+    return std::string(immagine.begin(), immagine.end());
+}
+
+Esito converti(const CartellaTemporanea& cartella, const std::string& dentro, const std::string& fuori)
+{
+    return esegui({{CONVERTI_LIVELLO, dentro, fuori}, "", cartella.percorso(), {}});
+}
+
+// Edge values in every byte, then random cells of any 32-bit value.
+std::vector<Schema> livelli_di_prova()
+{
+    std::vector<Schema> livelli;
+    Schema limiti{};
+    const std::int32_t valori[] = {0, 1, -1, INT_MIN, INT_MAX, 255, 256, 65535, 65536, 0x01000000,
+                                   static_cast<std::int32_t>(0xFF00FF00u), 0x00FF00FF, 17, 0x11111111};
+    for (std::size_t i = 0; i < CELLE; ++i)
+        limiti.celle[i] = valori[i % std::size(valori)];
+    livelli.push_back(limiti);
+    std::mt19937 caso(12);
+    for (int n = 0; n < 6; ++n) {
+        Schema schema{};
+        for (std::int32_t& c : schema.celle)
+            c = static_cast<std::int32_t>(caso());
+        livelli.push_back(schema);
+    }
+    livelli.push_back(Schema{});
+    return livelli;
+}
+
+TEST(Converti, AndataERitornoByteperByte)
+{
+    CartellaTemporanea cartella;
+    for (const Schema& schema : livelli_di_prova()) {
+        scrivi_file(cartella.file("l.map"), byte_di(schema));
+        ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
+        const Esito ritorno = converti(cartella, "l.tmx", "r.map");
+        ASSERT_EQ(ritorno.stato, 0) << ritorno.errori;
+        EXPECT_EQ(leggi_file(cartella.file("r.map")), byte_di(schema));
+    }
+    EXPECT_TRUE(fs::exists(cartella.file("blocchi.png")));
+    EXPECT_TRUE(fs::exists(cartella.file("byte.png")));
+    // A short file: the cells it does not reach are empty, as in the editor.
+    scrivi_file(cartella.file("corto.map"), std::string("\x05\x06\x07\x08\x09", 5));
+    ASSERT_EQ(converti(cartella, "corto.map", "corto.tmx").stato, 0);
+    ASSERT_EQ(converti(cartella, "corto.tmx", "corto2.map").stato, 0);
+    EXPECT_EQ(leggi_file(cartella.file("corto2.map")),
+              std::string("\x05\x06\x07\x08\x09", 5) + std::string(7395, '\0'));
+}
+
+TEST(Converti, UsoEDirezioni)
+{
+    CartellaTemporanea cartella;
+    const Esito aiuto = esegui({{CONVERTI_LIVELLO, "--help"}, "", "", {}});
+    EXPECT_EQ(aiuto.stato, 0);
+    EXPECT_TRUE(aiuto.uscita.starts_with("usage: converti_livello IN OUT\n"));
+    for (const std::vector<std::string>& sbagliati :
+         {std::vector<std::string>{"a.map", "b.map"}, {"a.tmx", "b.tmx"}, {"a.map", "b.png"}, {"a.map"},
+          {"a.map", "b.tmx", "c"}, {"-x", "b.tmx"}}) {
+        std::vector<std::string> argomenti = sbagliati;
+        argomenti.insert(argomenti.begin(), CONVERTI_LIVELLO);
+        const Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
+        EXPECT_EQ(esito.stato, 1) << sbagliati[0];
+        EXPECT_TRUE(esito.errori.starts_with("usage: ")) << esito.errori;
+    }
+    const Esito manca = converti(cartella, "manca.map", "x.tmx");
+    EXPECT_EQ(manca.stato, 1);
+    EXPECT_EQ(manca.errori, std::string("converti_livello: impossibile leggere manca.map: ") +
+                                std::strerror(ENOENT) + "\n");
+}
+
+// Replaces the first occurrence of `prima` in `testo`.
+std::string con(std::string testo, const std::string& prima, const std::string& dopo)
+{
+    const std::size_t dove = testo.find(prima);
+    EXPECT_NE(dove, std::string::npos) << prima;
+    if (dove != std::string::npos)
+        testo.replace(dove, prima.size(), dopo);
+    return testo;
+}
+
+// The map with layer a's <data> replaced by this one.
+std::string con_dati_a(const std::string& mappa, const std::string& dati)
+{
+    const std::size_t inizio = mappa.find("<data");
+    const std::size_t fine = mappa.find("</data>", inizio) + 7;
+    return mappa.substr(0, inizio) + dati + mappa.substr(fine);
+}
+
+TEST(Converti, MappeSbagliateRifiutateSenzaToccareIlLivello)
+{
+    Schema schema{};
+    cella(schema, 0, 0) = 0x01020304;
+    const std::string buona = tmx_del_livello(schema);
+    const std::string dati_a = "<data encoding=\"csv\">\n";
+    const struct {
+        std::string mappa;
+        std::string messaggio;
+    } casi[] = {
+        {con(buona, "width=\"50\" height=\"37\" tilewidth", "width=\"49\" height=\"37\" tilewidth"),
+         "<map>: 49 x 37 tessere invece di 50 x 37"},
+        {con(buona, "infinite=\"0\"", "infinite=\"1\""), "<map>: la mappa è infinita"},
+        {con(buona, "orientation=\"orthogonal\"", "orientation=\"isometric\""), "non è ortogonale"},
+        {con(buona, "name=\"b\"", "name=\"bb\""), "manca lo strato \"b\""},
+        {con(buona, "name=\"c_alto\"", "name=\"b\""), "strato \"b\" ripetuto"},
+        {con(buona, "name=\"byte\"", "name=\"altro\""), "tileset sconosciuto \"altro\""},
+        {con(buona, dati_a + "5,", dati_a + "2147483653,"), "strato a, riga 0 colonna 0: tessera capovolta o ruotata"},
+        {con(buona, dati_a + "5,0,", dati_a + "5,600,"), "strato a, riga 0 colonna 1: tessera 600 fuori dai valori 0-255"},
+        {con(buona, dati_a, "<data encoding=\"base64\" compression=\"lzma\">"),
+         "strato a: compressione sconosciuta \"lzma\""},
+        {con(buona, dati_a, "<data encoding=\"base32\">"), "strato a: codifica sconosciuta \"base32\""},
+        {con(buona, dati_a + "5,", dati_a), "strato a: 1849 celle invece di 1850"},
+        {con(buona, dati_a + "5,", dati_a + "5,x,"), "strato a, riga 0 colonna 1: \"x\" non è un numero di tessera"},
+        {con_dati_a(buona, "<data encoding=\"base64\">AA*A</data>"), "strato a: dati base64 non validi"},
+        {con_dati_a(buona, "<data encoding=\"base64\">AAAA</data>"), "strato a: 0 celle invece di 1850"},
+        {con_dati_a(buona, "<data encoding=\"base64\" compression=\"zlib\">AAAA</data>"),
+         "strato a: dati zlib non validi"},
+        {con_dati_a(buona, "<data encoding=\"base64\" compression=\"zstd\">AAAA</data>"),
+         "strato a: dati zstd non validi"},
+        {con_dati_a(buona, "<data><chunk x=\"0\" y=\"0\"/></data>"), "strato a: dati a blocchi di una mappa infinita"},
+        {buona.substr(0, buona.size() / 2), "XML non valido"},
+        {"<mappa/>", "manca l'elemento <map>"},
+    };
+    CartellaTemporanea cartella;
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.messaggio);
+        scrivi_file(cartella.file("m.tmx"), caso.mappa);
+        scrivi_file(cartella.file("out.map"), "vecchio");
+        const Esito esito = converti(cartella, "m.tmx", "out.map");
+        EXPECT_EQ(esito.stato, 1);
+        EXPECT_TRUE(esito.errori.starts_with("converti_livello: m.tmx: ")) << esito.errori;
+        EXPECT_NE(esito.errori.find(caso.messaggio), std::string::npos) << esito.errori;
+        EXPECT_EQ(leggi_file(cartella.file("out.map")), "vecchio");
+    }
+    int file = 0;
+    for ([[maybe_unused]] const auto& voce : fs::directory_iterator(cartella.percorso()))
+        ++file;
+    EXPECT_EQ(file, 2);  // no temporary file left behind
+}
+
+// ---- With the real Tiled, headless.
+
+class ConTiled : public testing::Test {
+protected:
+    CartellaTemporanea cartella;
+    CartellaTemporanea runtime;
+
+    void SetUp() override
+    {
+        if (!fs::exists("/usr/bin/tiled") || !fs::exists("/usr/bin/tmxrasterizer"))
+            GTEST_SKIP() << "Tiled is not installed (scripts/setup.sh installs it)";
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        fs::permissions(runtime.percorso(), fs::perms(0700));
+        ::setenv("XDG_RUNTIME_DIR", runtime.percorso().c_str(), 1);
+        ::setenv("HOME", runtime.percorso().c_str(), 1);  // Tiled's own settings stay out
+    }
+
+    void tiled(std::vector<std::string> argomenti)
+    {
+        argomenti.insert(argomenti.begin(), "/usr/bin/tiled");
+        const Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
+        ASSERT_EQ(esito.stato, 0) << esito.errori;
+    }
+
+    std::string letto(const std::string& tmx)
+    {
+        const Esito esito = converti(cartella, tmx, "letto.map");
+        EXPECT_EQ(esito.stato, 0) << tmx << ": " << esito.errori;
+        return leggi_file(cartella.file("letto.map"));
+    }
+};
+
+TEST_F(ConTiled, RisalvataDaTiledInTmxEJson)
+{
+    for (const Schema& schema : livelli_di_prova()) {
+        scrivi_file(cartella.file("l.map"), byte_di(schema));
+        ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
+        tiled({"--export-map", "l.tmx", "tiled.tmx"});
+        EXPECT_EQ(letto("tiled.tmx"), byte_di(schema));
+        tiled({"--export-map", "json", "l.tmx", "tiled.json"});
+        tiled({"--export-map", "tiled.json", "da_json.tmx"});
+        EXPECT_EQ(letto("da_json.tmx"), byte_di(schema));
+    }
+}
+
+std::string base64(const std::string& byte)
+{
+    static const char ALFABETO[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string testo;
+    for (std::size_t i = 0; i < byte.size(); i += 3) {
+        const auto b = [&](std::size_t k) { return k < byte.size() ? std::uint32_t{static_cast<unsigned char>(byte[k])} : 0u; };
+        const std::uint32_t n = (b(i) << 16) | (b(i + 1) << 8) | b(i + 2);
+        testo += ALFABETO[(n >> 18) & 63];
+        testo += ALFABETO[(n >> 12) & 63];
+        testo += i + 1 < byte.size() ? ALFABETO[(n >> 6) & 63] : '=';
+        testo += i + 2 < byte.size() ? ALFABETO[n & 63] : '=';
+    }
+    return testo;
+}
+
+std::string comprimi(const std::string& byte, const std::string& come)
+{
+    if (come == "zstd") {
+        std::string fuori(ZSTD_compressBound(byte.size()), '\0');
+        fuori.resize(ZSTD_compress(fuori.data(), fuori.size(), byte.data(), byte.size(), 3));
+        return fuori;
+    }
+    if (come.empty())
+        return byte;
+    z_stream flusso{};
+    deflateInit2(&flusso, 6, Z_DEFLATED, come == "gzip" ? 16 + MAX_WBITS : MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string fuori(deflateBound(&flusso, byte.size()) + 32, '\0');
+    flusso.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(byte.data()));
+    flusso.avail_in = static_cast<uInt>(byte.size());
+    flusso.next_out = reinterpret_cast<Bytef*>(fuori.data());
+    flusso.avail_out = static_cast<uInt>(fuori.size());
+    deflate(&flusso, Z_FINISH);
+    fuori.resize(fuori.size() - flusso.avail_out);
+    deflateEnd(&flusso);
+    return fuori;
+}
+
+// A JSON map as a designer's Tiled might hold it: the tilesets in the other
+// order (so every GID differs from ours), embedded or as .tsx files, and
+// the layers in the given base64 compression.
+std::string mappa_json(const Schema& schema, const std::string& compressione, bool esterni)
+{
+    const auto tileset = [&](int primo, const char* nome) {
+        if (esterni)
+            return "{\"firstgid\":" + std::to_string(primo) + ",\"source\":\"" + nome + ".tsx\"}";
+        return "{\"firstgid\":" + std::to_string(primo) + ",\"name\":\"" + nome +
+               "\",\"tilewidth\":16,\"tileheight\":16,\"tilecount\":256,\"columns\":16,\"image\":\"" + nome +
+               ".png\",\"imagewidth\":256,\"imageheight\":256,\"margin\":0,\"spacing\":0}";
+    };
+    std::string json = "{\"type\":\"map\",\"version\":\"1.8\",\"tiledversion\":\"1.8.2\",\"orientation\":"
+                       "\"orthogonal\",\"renderorder\":\"right-down\",\"width\":50,\"height\":37,"
+                       "\"tilewidth\":16,\"tileheight\":16,\"infinite\":false,\"nextlayerid\":5,"
+                       "\"nextobjectid\":1,\"compressionlevel\":-1,\"tilesets\":[" +
+                       tileset(1, "byte") + "," + tileset(257, "blocchi") + "],\"layers\":[";
+    const struct {
+        const char* nome;
+        int spostamento;
+        std::uint32_t primo;
+    } strati[] = {{"a", 0, 257}, {"b", 8, 1}, {"c_basso", 16, 1}, {"c_alto", 24, 1}};
+    int id = 1;
+    for (const auto& strato : strati) {
+        std::string gid;
+        for (const std::int32_t c : schema.celle) {
+            const std::uint32_t v = (static_cast<std::uint32_t>(c) >> strato.spostamento) & 0xFF;
+            const std::uint32_t g = v == 0 ? 0 : strato.primo + v;
+            for (int k = 0; k < 4; ++k)
+                gid += static_cast<char>(g >> (8 * k));
+        }
+        json += std::string(id > 1 ? "," : "") + "{\"id\":" + std::to_string(id) + ",\"name\":\"" +
+                strato.nome + "\",\"type\":\"tilelayer\",\"width\":50,\"height\":37,\"x\":0,\"y\":0,"
+                "\"opacity\":1,\"visible\":true,\"encoding\":\"base64\"," +
+                (compressione.empty() ? "" : "\"compression\":\"" + compressione + "\",") + "\"data\":\"" +
+                base64(comprimi(gid, compressione)) + "\"}";
+        ++id;
+    }
+    return json + "]}";
+}
+
+TEST_F(ConTiled, OgniFormatoDegliStratiCheTiledScrive)
+{
+    const Schema schema = livelli_di_prova()[1];
+    // Our own map gives the tileset pictures and, for the .tsx case, their definitions.
+    scrivi_file(cartella.file("l.map"), byte_di(schema));
+    ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
+    for (const char* nome : {"blocchi", "byte"}) {
+        scrivi_file(cartella.file(std::string(nome) + ".tsx"),
+                    std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.8\" "
+                                "tiledversion=\"1.8.2\" name=\"") + nome +
+                        "\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" columns=\"16\">\n <image "
+                        "source=\"" + nome + ".png\" width=\"256\" height=\"256\"/>\n</tileset>\n");
+    }
+    for (const std::string compressione : {"", "zlib", "gzip", "zstd"}) {
+        for (const bool esterni : {false, true}) {
+            SCOPED_TRACE("base64 " + compressione + (esterni ? ", .tsx tilesets" : ""));
+            scrivi_file(cartella.file("m.json"), mappa_json(schema, compressione, esterni));
+            tiled({"--export-map", "m.json", "m.tmx"});
+            const std::string tmx = leggi_file(cartella.file("m.tmx"));
+            const std::string formato = "<data encoding=\"base64\"" +
+                                        (compressione.empty() ? "" : " compression=\"" + compressione + "\"") + ">";
+            EXPECT_NE(tmx.find(formato), std::string::npos) << tmx.substr(0, 600);
+            EXPECT_EQ(tmx.find("source=\"blocchi.tsx\"") != std::string::npos, esterni);
+            EXPECT_EQ(letto("m.tmx"), byte_di(schema));
+        }
+    }
+}
+
+struct Figura {
+    std::vector<unsigned char> rgba;
+    int larghezza = 0, altezza = 0;
+};
+
+Figura leggi_png(const std::string& file)
+{
+    png_image immagine{};
+    immagine.version = PNG_IMAGE_VERSION;
+    Figura figura;
+    if (!png_image_begin_read_from_file(&immagine, file.c_str()))
+        return figura;
+    immagine.format = PNG_FORMAT_RGBA;
+    figura.rgba.resize(PNG_IMAGE_SIZE(immagine));
+    if (!png_image_finish_read(&immagine, nullptr, figura.rgba.data(), 0, nullptr))
+        return figura;
+    figura.larghezza = static_cast<int>(immagine.width);
+    figura.altezza = static_cast<int>(immagine.height);
+    return figura;
+}
+
+TEST_F(ConTiled, IlRenderDiTiledHaIColoriDellAnteprima)
+{
+    Schema schema{};
+    for (std::size_t i = 0; i < CELLE; ++i)
+        schema.celle[i] = static_cast<std::int32_t>((i * 7) % 256) | 0x12340000;  // every block value
+    scrivi_file(cartella.file("l.map"), byte_di(schema));
+    ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
+    const Esito render = esegui({{"/usr/bin/tmxrasterizer", "--show-layer", "a", "l.tmx", "tiled.png"}, "",
+                                 cartella.percorso(), {}});
+    ASSERT_EQ(render.stato, 0) << render.errori;
+    ASSERT_EQ(esegui({{ANTEPRIMA_LIVELLO, "l.map", "--bmp", "anteprima.bmp"}, "", cartella.percorso(), {}}).stato, 0);
+
+    const Figura tiled = leggi_png(cartella.file("tiled.png"));
+    ASSERT_EQ(tiled.larghezza, 800);
+    ASSERT_EQ(tiled.altezza, 592);
+    SDL_Surface* anteprima = SDL_LoadBMP(cartella.file("anteprima.bmp").c_str());
+    ASSERT_NE(anteprima, nullptr);
+    SDL_LockSurface(anteprima);
+    int sbagliati = 0;
+    for (int riga = 0; riga < RIGHE; ++riga) {
+        for (int colonna = 0; colonna < COLONNE; ++colonna) {
+            for (const auto& [dx, dy] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}}) {
+                const int x = colonna * 16 + dx, y = riga * 16 + dy;
+                const unsigned char* t = &tiled.rgba[static_cast<std::size_t>((y * 800 + x) * 4)];
+                // Empty cells are transparent: on the preview's background.
+                const int alfa = t[3];
+                const auto su_sfondo = [&](int c, int fondo) { return (c * alfa + fondo * (255 - alfa)) / 255; };
+                const auto* p = static_cast<const Uint8*>(anteprima->pixels) + y * anteprima->pitch +
+                                x * anteprima->format->BytesPerPixel;
+                Uint32 valore = 0;
+                for (int i = 0; i < anteprima->format->BytesPerPixel; ++i)
+                    valore |= static_cast<Uint32>(p[i]) << (8 * i);
+                SDL_Color a{};
+                SDL_GetRGB(valore, anteprima->format, &a.r, &a.g, &a.b);
+                if (su_sfondo(t[0], 24) != a.r || su_sfondo(t[1], 24) != a.g || su_sfondo(t[2], 32) != a.b) {
+                    if (++sbagliati < 5)
+                        ADD_FAILURE() << "tile " << riga << "," << colonna << " corner " << dx << "," << dy;
+                }
+            }
+        }
+    }
+    SDL_UnlockSurface(anteprima);
+    SDL_FreeSurface(anteprima);
+    EXPECT_EQ(sbagliati, 0);
+}
+
+}  // namespace
