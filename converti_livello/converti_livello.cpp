@@ -11,6 +11,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "tessere.h"
 #include "tmx.h"
@@ -109,11 +110,15 @@ void da_livello_a_tmx(const char* dentro, const char* fuori)
     // A shorter file leaves the remaining cells empty, as in the editor.
     Schema schema{};
     sovrapponi_immagine(schema, std::span(reinterpret_cast<const unsigned char*>(byte.data()), byte.size()));
+    // The pictures go next to the map, where its <image> elements name them.
     const std::string cartella = cartella_di(fuori);
     for (const char* nome : {NOME_BLOCCHI, NOME_BYTE}) {
         std::string errore;
-        if (!scrivi_tessere(cartella, nome, errore))
-            esci("impossibile scrivere " + errore);
+        const std::vector<unsigned char> png = png_tessere(nome, errore);
+        const std::string file = cartella + "/" + nome + ".png";
+        if (png.empty())
+            esci("impossibile scrivere " + file + ": " + errore);
+        scrivi_al_posto(file.c_str(), std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
     }
     scrivi_al_posto(fuori, tmx_del_livello(schema));
 }

@@ -1,15 +1,9 @@
 // Tileset pictures: a colour per tile and its value in a 3 x 5 pixel font,
-// written as PNG with libpng.
+// made into PNG with libpng.
 #include "tessere.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 #include "tavolozza.h"
 
@@ -76,44 +70,29 @@ void disegna_tessera(std::vector<unsigned char>& pixel, const char* nome, int va
 
 }  // namespace
 
-bool scrivi_tessere(const std::string& cartella, const char* nome, std::string& errore)
+std::vector<unsigned char> png_tessere(const char* nome, std::string& errore)
 {
     const int lato = TESSERE_PER_RIGA * LATO_TESSERA;
     std::vector<unsigned char> pixel(static_cast<std::size_t>(lato * lato * 4));
     for (int valore = 0; valore < TESSERE; ++valore)
         disegna_tessera(pixel, nome, valore);
 
-    const std::string file = cartella + "/" + nome + ".png";
-    std::string temporaneo = file + ".XXXXXX";
-    const int fd = ::mkstemp(temporaneo.data());
-    if (fd < 0) {
-        errore = file + ": " + std::strerror(errno);
-        return false;
-    }
-    const mode_t maschera = ::umask(0);
-    ::umask(maschera);
-    ::fchmod(fd, 0666 & ~maschera);
-    FILE* flusso = ::fdopen(fd, "wb");
     png_image immagine{};
     immagine.version = PNG_IMAGE_VERSION;
     immagine.width = static_cast<png_uint_32>(lato);
     immagine.height = static_cast<png_uint_32>(lato);
     immagine.format = PNG_FORMAT_RGBA;
-    bool riuscito = flusso != nullptr &&
-                    png_image_write_to_stdio(&immagine, flusso, 0, pixel.data(), 0, nullptr) != 0;
-    if (!riuscito)
-        errore = file + ": " + (flusso ? immagine.message : std::strerror(errno));
-    if (flusso != nullptr && std::fclose(flusso) != 0 && riuscito) {
-        riuscito = false;
-        errore = file + ": " + std::strerror(errno);
+    png_alloc_size_t quanti = 0;
+    // The first call measures, the second writes.
+    std::vector<unsigned char> png;
+    if (png_image_write_to_memory(&immagine, nullptr, &quanti, 0, pixel.data(), 0, nullptr)) {
+        png.resize(quanti);
+        if (!png_image_write_to_memory(&immagine, png.data(), &quanti, 0, pixel.data(), 0, nullptr))
+            png.clear();
+        png.resize(quanti);
     }
-    if (flusso == nullptr)
-        ::close(fd);
-    if (riuscito && std::rename(temporaneo.c_str(), file.c_str()) != 0) {
-        riuscito = false;
-        errore = file + ": " + std::strerror(errno);
-    }
-    if (!riuscito)
-        ::unlink(temporaneo.c_str());
-    return riuscito;
+    if (png.empty())
+        errore = immagine.message;
+    png_image_free(&immagine);
+    return png;
 }

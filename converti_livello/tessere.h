@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 inline constexpr int LATO_TESSERA = 16;
 inline constexpr int TESSERE_PER_RIGA = 16;  // 16 x 16 tiles: 256 x 256 pixels
@@ -13,6 +14,6 @@ inline constexpr int TESSERE = 256;
 inline constexpr const char* NOME_BLOCCHI = "blocchi";
 inline constexpr const char* NOME_BYTE = "byte";
 
-// Writes NOME.png for the tileset into `cartella`, through a temporary file
-// renamed into place. False with `errore` set when it cannot.
-bool scrivi_tessere(const std::string& cartella, const char* nome, std::string& errore);
+// The tileset's picture, NOME.png, as PNG bytes; empty, with `errore` set,
+// when libpng fails.
+std::vector<unsigned char> png_tessere(const char* nome, std::string& errore);

@@ -54,6 +54,15 @@ anteprima_livello/anteprima_livello.cpp ~     if (!detto)<NL> ~     if (true)<NL
 anteprima_livello/anteprima_livello.cpp ~ evento.key.keysym.sym == SDLK_q ~ evento.key.keysym.sym == SDLK_w ~ q does not close the window
 anteprima_livello/anteprima_livello.cpp ~         ::unlink(temporaneo.c_str()); ~  ~ a failed BMP leaves its temporary file
 anteprima_livello/osservatore.cpp ~ IN_CLOSE_WRITE | IN_MOVED_TO | ~ IN_CLOSE_WRITE | ~ a save by rename not seen
+converti_livello/tmx_lettura.cpp ~     if (gid & BIT_CAPOVOLTA) ~     if (false) ~ a flipped tile read as its value
+converti_livello/tmx_lettura.cpp ~ compressione == "zlib" ? MAX_WBITS : 16 + MAX_WBITS ~ MAX_WBITS ~ gzip layers not read
+converti_livello/tmx_lettura.cpp ~             if (trovato) { ~             if (false) { ~ a repeated layer taken
+converti_livello/tmx_lettura.cpp ~ (suo == nullptr || t.primo > suo->primo) ~ (suo == nullptr || t.primo < suo->primo) ~ a tile given to the wrong tileset
+converti_livello/tmx_lettura.cpp ~ if (chiari.size() != CELLE * 4) ~ if (chiari.size() < CELLE * 4) ~ base64 data too long taken
+converti_livello/tmx_strati.h ~ {"c_alto", 24, NOME_BYTE} ~ {"c_alto", 23, NOME_BYTE} ~ c's high byte in the wrong bits
+converti_livello/tessere.cpp ~ metti(sinistra + static_cast<int>(i) * 4 + colonna, 6 + riga, penna); ~ metti(static_cast<int>(i) * 4 + colonna, riga, penna); ~ the label on a tile's corner
+converti_livello/tessere.cpp ~ const SDL_Color c = colore_blocco(valore); ~ const SDL_Color c = colore_blocco(valore + 1); ~ tiles in the wrong colours
+converti_livello/converti_livello.cpp ~     if (!lettura.riuscita) ~     if (false) ~ a bad map converted all the same
 LISTA
 )
 
