@@ -53,8 +53,11 @@ int tasto(FILE* flusso)
 {
     for (;;) {
         if (prendi_interruzione()) {
+            // The cursor to the end of the text first, even of one that
+            // wraps over several rows, so the next prompt comes below it.
             annullata = true;
             rl_point = rl_end;
+            rl_redisplay();
             return '\n';
         }
         unsigned char c = 0;
