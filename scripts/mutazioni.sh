@@ -60,7 +60,7 @@ converti_livello/tmx_lettura.cpp ~             if (trovato) { ~             if (
 converti_livello/tmx_lettura.cpp ~ (suo == nullptr || t.primo > suo->primo) ~ (suo == nullptr || t.primo < suo->primo) ~ a tile given to the wrong tileset
 converti_livello/tmx_lettura.cpp ~ if (chiari.size() != CELLE * 4) ~ if (chiari.size() < CELLE * 4) ~ base64 data too long taken
 converti_livello/tmx_strati.h ~ {"c_alto", 24, NOME_BYTE} ~ {"c_alto", 23, NOME_BYTE} ~ c's high byte in the wrong bits
-converti_livello/tessere.cpp ~ metti(sinistra + static_cast<int>(i) * 4 + colonna, 6 + riga, penna); ~ metti(static_cast<int>(i) * 4 + colonna, riga, penna); ~ the label on a tile's corner
+converti_livello/tessere.cpp ~ metti(sinistra + static_cast<int>(i) * 4 + colonna, 6 + riga, penna); ~ metti(sinistra - 2 + static_cast<int>(i) * 4 + colonna, riga, penna); ~ the label on a tile's corner
 converti_livello/tessere.cpp ~ const SDL_Color c = colore_blocco(valore); ~ const SDL_Color c = colore_blocco(valore + 1); ~ tiles in the wrong colours
 converti_livello/converti_livello.cpp ~     if (!lettura.riuscita) ~     if (false) ~ a bad map converted all the same
 LISTA
