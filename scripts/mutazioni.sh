@@ -63,6 +63,7 @@ converti_livello/tmx_strati.h ~ {"c_alto", 24, NOME_BYTE} ~ {"c_alto", 23, NOME_
 converti_livello/tessere.cpp ~ metti(sinistra + static_cast<int>(i) * 4 + colonna, 6 + riga, penna); ~ metti(sinistra - 2 + static_cast<int>(i) * 4 + colonna, riga, penna); ~ the label on a tile's corner
 converti_livello/tessere.cpp ~ const SDL_Color c = colore_blocco(valore); ~ const SDL_Color c = colore_blocco(valore + 1); ~ tiles in the wrong colours
 converti_livello/converti_livello.cpp ~     if (!lettura.riuscita) ~     if (false) ~ a bad map converted all the same
+converti_livello/converti_livello.cpp ~         ::unlink(temporaneo.c_str());<NL>        esci( ~         esci( ~ a failed conversion leaves its temporary file
 LISTA
 )
 

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 #include <climits>
+#include <csignal>
+#include <sys/resource.h>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -93,6 +95,28 @@ TEST(Converti, UsoEDirezioni)
     EXPECT_EQ(manca.stato, 1);
     EXPECT_EQ(manca.errori, std::string("converti_livello: impossibile leggere manca.map: ") +
                                 std::strerror(ENOENT) + "\n");
+}
+
+TEST(Converti, UnaScritturaFallitaNonLasciaMezzoFile)
+{
+    // Under a size limit smaller than the map (SIGXFSZ at its default, as
+    // after `ulimit -f`): status 1, the old map as it was, no temporary file.
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("l.map"), byte_di(livelli_di_prova()[1]));
+    ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);  // the tileset pictures are there now
+    scrivi_file(cartella.file("l.tmx"), "la mappa di prima");
+    const Esito esito = esegui({{CONVERTI_LIVELLO, "l.map", "l.tmx"}, "", cartella.percorso(), [] {
+                                    std::signal(SIGXFSZ, SIG_DFL);
+                                    const rlimit limite{16384, 16384};
+                                    ::setrlimit(RLIMIT_FSIZE, &limite);
+                                }});
+    EXPECT_EQ(esito.stato, 1);
+    EXPECT_EQ(esito.errori, std::string("converti_livello: impossibile scrivere l.tmx: ") + std::strerror(EFBIG) + "\n");
+    EXPECT_EQ(leggi_file(cartella.file("l.tmx")), "la mappa di prima");
+    int file = 0;
+    for ([[maybe_unused]] const auto& voce : fs::directory_iterator(cartella.percorso()))
+        ++file;
+    EXPECT_EQ(file, 4);  // l.map, l.tmx and the two pictures
 }
 
 // Replaces the first occurrence of `prima` in `testo`.
