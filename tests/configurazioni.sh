@@ -24,9 +24,11 @@ fi
 cmake --build "$lavoro/editor" -j "$lavori" >/dev/null
 [ -x "$lavoro/editor/bin/editor_livelli" ]
 
+# The whole tree, tests included: at -O3 gcc's -Wrestrict sees more than at
+# the ci preset's -O2, and no other build compiles the tests with clang.
 for compilatore in gcc:g++ clang:clang++; do
     cc=${compilatore%%:*} cxx=${compilatore##*:}
-    cmake -S "$sorgente" -B "$lavoro/$cc" -DCMAKE_BUILD_TYPE=Release -DLIVELLI_TESTS=OFF \
+    cmake -S "$sorgente" -B "$lavoro/$cc" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
     if cmake --build "$lavoro/$cc" -j "$lavori" 2>&1 | grep -A5 'warning:'; then
         echo "a plain Release build with $cc has warnings" >&2; exit 1

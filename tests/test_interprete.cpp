@@ -204,7 +204,13 @@ TEST(Visualizzazione, BlokSuSchemaNuovo)
     atteso += "\n";
     for (int riga = 0; riga < 37; ++riga) {
         const std::string n = std::to_string(riga);
-        atteso += "\n" + std::string(2 - n.size(), ' ') + n + ": " + ripeti("  0", 50);
+        // Appended piece by piece: gcc 12 sees a false overlap (-Wrestrict)
+        // in a chain of operator+ on a literal.
+        atteso += '\n';
+        atteso += std::string(2 - n.size(), ' ');
+        atteso += n;
+        atteso += ": ";
+        atteso += ripeti("  0", 50);
     }
     atteso += "\n";
     EXPECT_EQ(r.errori, atteso);

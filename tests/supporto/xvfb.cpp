@@ -53,7 +53,8 @@ Xvfb::Xvfb()
         ADD_FAILURE() << "Xvfb gave no display number within " << LIMITE_XVFB.count() << " s";
         return;
     }
-    display_ = ":" + numero.substr(0, numero.find('\n'));
+    display_ = ':';
+    display_ += numero.substr(0, numero.find('\n'));
 }
 
 Xvfb::~Xvfb()
