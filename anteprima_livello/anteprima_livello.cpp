@@ -127,17 +127,27 @@ bool salva_bmp(SDL_Surface* schermo, const char* bmp)
     return riuscito;
 }
 
-// SDL falls back quietly to an off-screen driver when there is no display:
-// a window nobody can see would wait for ever for a key.
+// SDL on SDL2 falls back quietly to an off-screen driver when there is no
+// display: a window nobody can see would wait for ever for a key. Before
+// init: nothing names a display (classic SDL would end in init instead);
+// after it: the driver SDL fell back to. A driver the user chose is theirs.
+bool senza_display_da_aprire()
+{
+    return std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
+           std::getenv("WAYLAND_DISPLAY") == nullptr;
+}
+
 bool senza_display()
 {
     if (std::getenv("SDL_VIDEODRIVER") != nullptr)
-        return false;  // the user chose the driver
+        return false;
     char nome[32] = "";
     SDL_VideoDriverName(nome, sizeof nome);
     const std::string_view driver = nome;
     return driver.empty() || driver == "dummy" || driver == "offscreen";
 }
+
+constexpr const char* NESSUN_DISPLAY = "anteprima_livello: nessun display: usare --bmp FILE\n";
 
 // The window's title: the cell under the mouse and what it holds, or else
 // the frame rate of the last redraw.
@@ -205,9 +215,13 @@ bool rileggi(const char* file, Livello& livello, bool& detto)
 
 int finestra(const Opzioni& opzioni, Livello& livello)
 {
+    if (senza_display_da_aprire()) {
+        std::fputs(NESSUN_DISPLAY, stderr);
+        return 1;
+    }
     SDL_Surface* schermo = init(COLONNE * LATO, RIGHE * LATO, 32);
     if (senza_display()) {
-        std::fputs("anteprima_livello: nessun display: usare --bmp FILE\n", stderr);
+        std::fputs(NESSUN_DISPLAY, stderr);
         return 1;
     }
     if (!avvia_osservatore(opzioni.segui ? opzioni.file : nullptr)) {

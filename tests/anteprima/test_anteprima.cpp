@@ -356,9 +356,15 @@ TEST(Anteprima, SenzaDisplayLoDiceEFinisce)
     ::unsetenv("SDL_VIDEODRIVER");
     CartellaTemporanea cartella;
     scrivi_file(cartella.file("level.map"), livello({}));
-    const Esito esito = esegui({{ANTEPRIMA_LIVELLO}, "", cartella.percorso(), {}});
+    Esito esito = esegui({{ANTEPRIMA_LIVELLO}, "", cartella.percorso(), {}});
     EXPECT_EQ(esito.stato, 1);
-    EXPECT_TRUE(esito.errori.ends_with("anteprima_livello: nessun display: usare --bmp FILE\n")) << esito.errori;
+    EXPECT_EQ(esito.errori, "anteprima_livello: nessun display: usare --bmp FILE\n");
+    // A DISPLAY that names no server: SDL opens no window, and says why
+    // (classic SDL in init, status 255) or falls back off-screen (SDL2).
+    ::setenv("DISPLAY", ":9999", 1);
+    esito = esegui({{ANTEPRIMA_LIVELLO}, "", cartella.percorso(), {}});
+    EXPECT_NE(esito.stato, 0);
+    EXPECT_LT(esito.errori.size(), 1000u) << "it waited, or said too much";
 }
 
 TEST(Anteprima, UnBmpNonRiuscitoNonLasciaMezzoFile)
