@@ -127,10 +127,11 @@ bool salva_bmp(SDL_Surface* schermo, const char* bmp)
     return riuscito;
 }
 
-// SDL on SDL2 falls back quietly to an off-screen driver when there is no
-// display: a window nobody can see would wait for ever for a key. Before
-// init: nothing names a display (classic SDL would end in init instead);
-// after it: the driver SDL fell back to. A driver the user chose is theirs.
+// Without a display SDL falls back quietly to a driver that opens no window:
+// off-screen on SDL2, ASCII art in the terminal on classic SDL 1.2. A window
+// nobody can see would wait for ever for a key. Before init: nothing names a
+// display; after it: the driver SDL fell back to. A driver the user chose
+// with SDL_VIDEODRIVER is theirs.
 bool senza_display_da_aprire()
 {
     return std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
@@ -144,7 +145,8 @@ bool senza_display()
     char nome[32] = "";
     SDL_VideoDriverName(nome, sizeof nome);
     const std::string_view driver = nome;
-    return driver.empty() || driver == "dummy" || driver == "offscreen";
+    return driver.empty() || driver == "dummy" || driver == "offscreen" || driver == "caca" ||
+           driver == "aalib";
 }
 
 constexpr const char* NESSUN_DISPLAY = "anteprima_livello: nessun display: usare --bmp FILE\n";
@@ -221,6 +223,7 @@ int finestra(const Opzioni& opzioni, Livello& livello)
     }
     SDL_Surface* schermo = init(COLONNE * LATO, RIGHE * LATO, 32);
     if (senza_display()) {
+        SDL_Quit();  // a terminal driver gives the terminal back
         std::fputs(NESSUN_DISPLAY, stderr);
         return 1;
     }

@@ -359,12 +359,15 @@ TEST(Anteprima, SenzaDisplayLoDiceEFinisce)
     Esito esito = esegui({{ANTEPRIMA_LIVELLO}, "", cartella.percorso(), {}});
     EXPECT_EQ(esito.stato, 1);
     EXPECT_EQ(esito.errori, "anteprima_livello: nessun display: usare --bmp FILE\n");
-    // A DISPLAY that names no server: SDL opens no window, and says why
-    // (classic SDL in init, status 255) or falls back off-screen (SDL2).
+    // A DISPLAY that names no server: SDL falls back to a driver without a
+    // window (off-screen on SDL2, ASCII art on classic SDL). SDL_Quit then
+    // unloads the X libraries, and LeakSanitizer can no longer name their
+    // leftovers: leak checks off, as for the window tests.
     ::setenv("DISPLAY", ":9999", 1);
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     esito = esegui({{ANTEPRIMA_LIVELLO}, "", cartella.percorso(), {}});
-    EXPECT_NE(esito.stato, 0);
-    EXPECT_LT(esito.errori.size(), 1000u) << "it waited, or said too much";
+    EXPECT_EQ(esito.stato, 1);
+    EXPECT_TRUE(esito.errori.ends_with("anteprima_livello: nessun display: usare --bmp FILE\n")) << esito.errori;
 }
 
 TEST(Anteprima, UnBmpNonRiuscitoNonLasciaMezzoFile)
