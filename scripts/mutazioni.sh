@@ -4,7 +4,7 @@
 # A fault that the suite lets through is a test to write. Each line of the
 # list below is, separated by " ~ ": the file, the exact text to replace (its
 # first occurrence; <NL> is a line end), the replacement, and what the fault is.
-# Usage: scripts/mutazioni.sh          (about 15 minutes on 15 cores)
+# Usage: scripts/mutazioni.sh          (about half an hour on 15 cores)
 set -euo pipefail
 radice=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$radice/scripts/setup.sh"
