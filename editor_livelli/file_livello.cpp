@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,11 +171,6 @@ void imposta_file_livello(std::string_view nome)
     livello.nome = nome;
     livello.nome_hup = livello.nome + ".hup";
     livello.su_disco = Schema{};
-}
-
-const std::string& file_livello()
-{
-    return livello.nome;
 }
 
 bool chiedi_conferma(std::string_view domanda)

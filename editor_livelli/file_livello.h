@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <sys/types.h>
 
@@ -15,7 +14,6 @@ inline constexpr const char* NOME_FILE_LIVELLO = "level.map";
 // The file that save and load use from now on ("level.map" until then);
 // it also forgets what was saved, as at start-up.
 void imposta_file_livello(std::string_view nome);
-const std::string& file_livello();
 
 // Asks on standard output and reads the answer a byte at a time, so that
 // lines typed or piped after it are left for readline. End of input and

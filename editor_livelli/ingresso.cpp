@@ -2,6 +2,7 @@
 // pasted lines in front of both, and Ctrl-C at a terminal.
 #include "ingresso.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -83,20 +84,14 @@ int riempi_riga()
     return 0;
 }
 
-// The next waiting line, without its line end, or false when none waits.
-bool riga_in_attesa(std::string& riga)
+// Moves past what was used; once all of it is, the queue is empty again.
+void consuma_fino_a(std::size_t posto)
 {
-    if (letto >= in_attesa.size())
-        return false;
-    const std::size_t fine = in_attesa.find('\n', letto);
-    const std::size_t dopo = fine == std::string::npos ? in_attesa.size() : fine + 1;
-    riga.assign(in_attesa, letto, (fine == std::string::npos ? in_attesa.size() : fine) - letto);
-    letto = dopo;
+    letto = posto;
     if (letto >= in_attesa.size()) {
         in_attesa.clear();
         letto = 0;
     }
-    return true;
 }
 
 }  // namespace
@@ -118,8 +113,12 @@ bool ingresso_in_attesa()
 
 bool leggi_riga(const char* prompt, std::string& riga, std::string_view iniziale)
 {
-    if (riga_in_attesa(riga))
+    if (ingresso_in_attesa()) {
+        const std::size_t fine = std::min(in_attesa.find('\n', letto), in_attesa.size());
+        riga.assign(in_attesa, letto, fine - letto);
+        consuma_fino_a(fine + 1);
         return true;
+    }
     rl_hook_func_t* gancio_prima = rl_startup_hook;
     if (terminale && !iniziale.empty()) {
         testo_iniziale = iniziale;
@@ -151,12 +150,9 @@ bool leggi_riga(const char* prompt, std::string& riga, std::string_view iniziale
 
 int leggi_carattere()
 {
-    if (letto < in_attesa.size()) {
-        const unsigned char c = static_cast<unsigned char>(in_attesa[letto++]);
-        if (letto == in_attesa.size()) {
-            in_attesa.clear();
-            letto = 0;
-        }
+    if (ingresso_in_attesa()) {
+        const unsigned char c = static_cast<unsigned char>(in_attesa[letto]);
+        consuma_fino_a(letto + 1);
         return c;
     }
     for (;;) {
