@@ -384,10 +384,7 @@ TEST(Anteprima, UnBmpNonRiuscitoNonLasciaMezzoFile)
     EXPECT_EQ(esito.stato, 1);
     EXPECT_TRUE(esito.errori.starts_with("anteprima_livello: impossibile scrivere vecchio.bmp: ")) << esito.errori;
     EXPECT_EQ(leggi_file(cartella.file("vecchio.bmp")), "la figura di prima");
-    int file = 0;
-    for ([[maybe_unused]] const auto& voce : std::filesystem::directory_iterator(cartella.percorso()))
-        ++file;
-    EXPECT_EQ(file, 2);  // no temporary left behind
+    EXPECT_EQ(cartella.voci(), 2);  // no temporary left behind
 }
 
 TEST(Anteprima, UsoEOpzioni)

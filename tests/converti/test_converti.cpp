@@ -113,10 +113,7 @@ TEST(Converti, UnaScritturaFallitaNonLasciaMezzoFile)
     EXPECT_EQ(esito.stato, 1);
     EXPECT_EQ(esito.errori, std::string("converti_livello: impossibile scrivere l.tmx: ") + std::strerror(EFBIG) + "\n");
     EXPECT_EQ(leggi_file(cartella.file("l.tmx")), "la mappa di prima");
-    int file = 0;
-    for ([[maybe_unused]] const auto& voce : fs::directory_iterator(cartella.percorso()))
-        ++file;
-    EXPECT_EQ(file, 4);  // l.map, l.tmx and the two pictures
+    EXPECT_EQ(cartella.voci(), 4);  // l.map, l.tmx and the two pictures
 }
 
 // Replaces the first occurrence of `prima` in `testo`.
@@ -182,10 +179,7 @@ TEST(Converti, MappeSbagliateRifiutateSenzaToccareIlLivello)
         EXPECT_NE(esito.errori.find(caso.messaggio), std::string::npos) << esito.errori;
         EXPECT_EQ(leggi_file(cartella.file("out.map")), "vecchio");
     }
-    int file = 0;
-    for ([[maybe_unused]] const auto& voce : fs::directory_iterator(cartella.percorso()))
-        ++file;
-    EXPECT_EQ(file, 2);  // no temporary file left behind
+    EXPECT_EQ(cartella.voci(), 2);  // no temporary file left behind
 }
 
 // ---- With the real Tiled, headless.

@@ -159,6 +159,14 @@ CartellaTemporanea::~CartellaTemporanea()
     std::filesystem::remove_all(percorso_, ignorato);
 }
 
+int CartellaTemporanea::voci() const
+{
+    int quante = 0;
+    for ([[maybe_unused]] const auto& voce : std::filesystem::directory_iterator(percorso_))
+        ++quante;
+    return quante;
+}
+
 std::string leggi_file(const std::string& percorso)
 {
     std::ifstream f(percorso, std::ios::binary);

@@ -49,6 +49,8 @@ public:
     CartellaTemporanea& operator=(const CartellaTemporanea&) = delete;
     const std::string& percorso() const { return percorso_; }
     std::string file(std::string_view nome) const { return percorso_ + "/" + std::string(nome); }
+    // How many entries it holds: a temporary file left behind shows here.
+    int voci() const;
 
 private:
     std::string percorso_;
