@@ -356,7 +356,10 @@ TEST(Anteprima, SenzaDisplayLoDiceEFinisce)
     ::unsetenv("SDL_VIDEODRIVER");
     CartellaTemporanea cartella;
     scrivi_file(cartella.file("level.map"), livello({}));
-    Esito esito = esegui({{ANTEPRIMA_LIVELLO}, "", cartella.percorso(), {}});
+    // It must end at once; a preview that waits is the fault.
+    Avvio avvio{{ANTEPRIMA_LIVELLO}, "", cartella.percorso(), {}};
+    avvio.limite = std::chrono::seconds(30);
+    Esito esito = esegui(avvio);
     EXPECT_EQ(esito.stato, 1);
     EXPECT_EQ(esito.errori, "anteprima_livello: nessun display: usare --bmp FILE\n");
     // A DISPLAY that names no server: SDL falls back to a driver without a
@@ -365,7 +368,7 @@ TEST(Anteprima, SenzaDisplayLoDiceEFinisce)
     // leftovers: leak checks off, as for the window tests.
     ::setenv("DISPLAY", ":9999", 1);
     ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    esito = esegui({{ANTEPRIMA_LIVELLO}, "", cartella.percorso(), {}});
+    esito = esegui(avvio);
     EXPECT_EQ(esito.stato, 1);
     EXPECT_TRUE(esito.errori.ends_with("anteprima_livello: nessun display: usare --bmp FILE\n")) << esito.errori;
 }
