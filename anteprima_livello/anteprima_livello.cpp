@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "disegno.h"
-#include "livello.h"
+#include "lettura.h"
 #include "osservatore.h"
 #include "vidaux.h"
 
@@ -75,7 +75,7 @@ Opzioni leggi_opzioni(int argc, char** argv)
 }
 
 // Draws and shows the level; the frame rate of this redraw.
-Uint32 ridisegna(SDL_Surface* schermo, const Livello& livello, Tessere& tessere)
+Uint32 ridisegna(SDL_Surface* schermo, const Schema& livello, Tessere& tessere)
 {
     get_fps();  // start the clock for this frame
     if (!disegna(schermo, livello, tessere))
@@ -166,11 +166,11 @@ public:
     }
     void fuori() { dentro_ = false; }
 
-    void mostra(const Livello& livello)
+    void mostra(const Schema& livello)
     {
         std::string resto = std::to_string(fps_) + " fps";
         if (dentro_) {
-            const Contenuto c = contenuto(livello, riga_, colonna_);
+            const Tripletta c = intero_in_tripletta(cella(livello, riga_, colonna_));
             resto = "riga " + std::to_string(riga_) + " colonna " + std::to_string(colonna_) + ": " +
                     std::to_string(c.a) + "," + std::to_string(c.b) + "," + std::to_string(c.c);
         }
@@ -199,12 +199,12 @@ bool chiude(const SDL_Event& evento)
 // Reads the followed file for a redraw: false keeps the last picture. A
 // removed file is an empty level until it comes back; any other failure
 // is said once, until the file can be read again.
-bool rileggi(const char* file, Livello& livello, bool& detto)
+bool rileggi(const char* file, Schema& livello, bool& detto)
 {
     file_in_lettura();
     const int errore = leggi_livello(file, livello);
     if (errore == ENOENT)
-        livello = Livello{};
+        livello = Schema{};
     if (errore == 0 || errore == ENOENT) {
         detto = false;
         return true;
@@ -215,7 +215,7 @@ bool rileggi(const char* file, Livello& livello, bool& detto)
     return false;
 }
 
-int finestra(const Opzioni& opzioni, Livello& livello)
+int finestra(const Opzioni& opzioni, Schema& livello)
 {
     if (senza_display_da_aprire()) {
         std::fputs(NESSUN_DISPLAY, stderr);
@@ -273,7 +273,7 @@ int main(int argc, char** argv)
     // Past a size limit the BMP's write must fail and be reported.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    Livello livello{};
+    Schema livello{};
     if (!opzioni.segui) {
         if (const int errore = leggi_livello(opzioni.file, livello))
             fallisci(opzioni.file, errore);

@@ -4,17 +4,18 @@
 #include "tavolozza.h"
 #include "vidaux.h"
 
-bool disegna(SDL_Surface* schermo, const Livello& livello, Tessere& tessere)
+bool disegna(SDL_Surface* schermo, const Schema& schema, Tessere& tessere)
 {
     SDL_FillRect(schermo, nullptr, SDL_MapRGB(schermo->format, SFONDO.r, SFONDO.g, SFONDO.b));
     for (int riga = 0; riga < RIGHE; ++riga) {
         for (int colonna = 0; colonna < COLONNE; ++colonna) {
-            const int valore = blocco(livello, riga, colonna);
+            const int valore = intero_in_tripletta(cella(schema, riga, colonna)).a;
             if (valore == 0)
                 continue;
             SDL_Surface*& tessera = tessere.colore[(valore - 1) % 16];
             if (tessera == nullptr) {
-                tessera = crea_superficie(LATO, LATO, 32, colore_blocco(valore));
+                const Colore c = colore_blocco(valore);
+                tessera = crea_superficie(LATO, LATO, 32, SDL_Color{c.r, c.g, c.b, 0});
                 if (tessera == nullptr)
                     return false;
                 // The tile comes from a surface with an alpha mask and keeps

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "livello.h"
+#include "schema.h"
 
 inline constexpr int LATO = 16;  // pixels per tile
 
@@ -13,5 +13,5 @@ struct Tessere {
 };
 
 // False, with SDL_GetError saying why, when a tile could not be made.
-bool disegna(SDL_Surface* schermo, const Livello& livello, Tessere& tessere);
+bool disegna(SDL_Surface* schermo, const Schema& schema, Tessere& tessere);
 void libera(Tessere& tessere);

@@ -15,15 +15,10 @@ constexpr unsigned char CIFRE[10][5] = {
     {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
 };
 
-struct Rgb {
-    unsigned char r, g, b;
-};
-
-Rgb colore_tessera(const char* nome, int valore)
+Colore colore_tessera(const char* nome, int valore)
 {
     if (std::strcmp(nome, NOME_BLOCCHI) == 0) {
-        const SDL_Color c = colore_blocco(valore);
-        return {c.r, c.g, c.b};
+        return colore_blocco(valore);
     }
     // Byte values: a slate ramp, so neighbouring values differ a little.
     const auto tono = static_cast<unsigned char>(40 + valore / 4);
@@ -31,10 +26,10 @@ Rgb colore_tessera(const char* nome, int valore)
 }
 
 // The label's ink: dark on light tiles, light on dark ones.
-Rgb inchiostro(Rgb fondo)
+Colore inchiostro(Colore fondo)
 {
     const int luce = fondo.r * 3 + fondo.g * 6 + fondo.b;
-    return luce > 1400 ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+    return luce > 1400 ? Colore{0, 0, 0} : Colore{255, 255, 255};
 }
 
 void disegna_tessera(std::vector<unsigned char>& pixel, const char* nome, int valore)
@@ -42,8 +37,8 @@ void disegna_tessera(std::vector<unsigned char>& pixel, const char* nome, int va
     const int x0 = (valore % TESSERE_PER_RIGA) * LATO_TESSERA;
     const int y0 = (valore / TESSERE_PER_RIGA) * LATO_TESSERA;
     const int larghezza = TESSERE_PER_RIGA * LATO_TESSERA;
-    const Rgb fondo = colore_tessera(nome, valore);
-    const auto metti = [&](int x, int y, Rgb c) {
+    const Colore fondo = colore_tessera(nome, valore);
+    const auto metti = [&](int x, int y, Colore c) {
         unsigned char* p = &pixel[static_cast<std::size_t>(((y0 + y) * larghezza + x0 + x) * 4)];
         p[0] = c.r;
         p[1] = c.g;
@@ -58,7 +53,7 @@ void disegna_tessera(std::vector<unsigned char>& pixel, const char* nome, int va
     const std::string testo = std::to_string(valore);
     const int largo = static_cast<int>(testo.size()) * 4 - 1;
     const int sinistra = (LATO_TESSERA - largo) / 2;
-    const Rgb penna = inchiostro(fondo);
+    const Colore penna = inchiostro(fondo);
     for (std::size_t i = 0; i < testo.size(); ++i) {
         const unsigned char* cifra = CIFRE[testo[i] - '0'];
         for (int riga = 0; riga < 5; ++riga)

@@ -22,9 +22,9 @@ editor_livelli/file_livello.cpp ~     if (livello.schema != nullptr && modificat
 editor_livelli/file_livello.cpp ~         livello.su_disco = schema; ~         (void)0; ~ a save not remembered as saved
 editor_livelli/file_livello.cpp ~     std::signal(SIGXFSZ, SIG_IGN); ~  ~ the file-size limit kills the editor
 editor_livelli/file_livello.cpp ~ if (fd < 0 || senza_scrittore(fd)) { ~ if (fd < 0 || (false && senza_scrittore(fd))) { ~ load of a FIFO without a writer is silent
-editor_livelli/schema.cpp ~ (b << 8) ~ (b << 9) ~ encoding: b shifted wrong
-editor_livelli/schema.cpp ~ static_cast<std::int32_t>(n >> 16), ~ static_cast<std::int32_t>((n >> 16) & 0x7FFF), ~ decoding: c loses its top bit
-editor_livelli/schema.cpp ~ const std::size_t spostamento = 8 * (j % 4); ~ const std::size_t spostamento = 8 * (3 - j % 4); ~ image: big-endian cells
+livello/schema.cpp ~ (b << 8) ~ (b << 9) ~ encoding: b shifted wrong
+livello/schema.cpp ~ static_cast<std::int32_t>(n >> 16), ~ static_cast<std::int32_t>((n >> 16) & 0x7FFF), ~ decoding: c loses its top bit
+livello/schema.cpp ~ const std::size_t spostamento = 8 * (j % 4); ~ const std::size_t spostamento = 8 * (3 - j % 4); ~ image: big-endian cells
 editor_livelli/testo.cpp ~         return std::numeric_limits<std::int32_t>::max(); ~         return 0; ~ number reader: no clamp at the top
 editor_livelli/testo.cpp ~ return c == ' ' || (c >= '\t' && c <= '\r'); ~ return c == ' '; ~ number reader: only blanks skipped
 editor_livelli/interprete.cpp ~ if (n < 0 || n >= RIGHE) { ~ if (n < 0 || n > RIGHE) { ~ row test: wrong bound
@@ -47,9 +47,9 @@ vidaux/vidaux.cpp ~ passati < 1000; ~ passati < 1; ~ attendi_un_tasto without it
 vidaux/vidaux.cpp ~     SDL_PushEvent(&evento);<NL>    return true; ~     return true; ~ attendi_un_tasto swallows SDL_QUIT
 vidaux/vidaux.cpp ~ 1000 / intervallo ~ 1001 / intervallo ~ get_fps off by one
 vidaux/vidaux.cpp ~         exit(-1); ~         exit(1); ~ init ends with the wrong status
-anteprima_livello/tavolozza.h ~ {0, 168, 0, 0},     // 3: grass ~ {0, 160, 0, 0},     // 3: grass ~ a wrong colour in the palette
+livello/tavolozza.h ~ {0, 168, 0},     // 3: grass ~ {0, 160, 0},     // 3: grass ~ a wrong colour in the palette
 anteprima_livello/disegno.cpp ~ tessere.colore[(valore - 1) % 16] ~ tessere.colore[valore % 16] ~ palette index shifted
-anteprima_livello/livello.h ~ static_cast<int>((n >> 8) & 0xFF), static_cast<int>(n >> 16) ~ static_cast<int>(n >> 16), static_cast<int>((n >> 8) & 0xFF) ~ title: b and c swapped
+anteprima_livello/anteprima_livello.cpp ~ std::to_string(c.b) + "," + std::to_string(c.c) ~ std::to_string(c.c) + "," + std::to_string(c.b) ~ title: b and c swapped
 anteprima_livello/anteprima_livello.cpp ~     if (!detto)<NL> ~     if (true)<NL> ~ an unreadable file told at every event
 anteprima_livello/anteprima_livello.cpp ~ evento.key.keysym.sym == SDLK_q ~ evento.key.keysym.sym == SDLK_w ~ q does not close the window
 anteprima_livello/anteprima_livello.cpp ~         ::unlink(temporaneo.c_str()); ~  ~ a failed BMP leaves its temporary file

@@ -55,7 +55,9 @@ SDL_Color centro(SDL_Surface* immagine, int riga, int colonna)
     return c;
 }
 
-bool uguali(SDL_Color x, SDL_Color y)
+// SDL's colours read back against each other or against the palette's.
+template <typename A, typename B>
+bool uguali(A x, B y)
 {
     return x.r == y.r && x.g == y.g && x.b == y.b;
 }
@@ -204,7 +206,7 @@ protected:
     }
 
     // The centre of a tile on screen; waits for it to take the colour.
-    bool diventa(int riga, int colonna, SDL_Color atteso, std::chrono::milliseconds limite = 5s)
+    bool diventa(int riga, int colonna, Colore atteso, std::chrono::milliseconds limite = 5s)
     {
         const Rgb voluto{atteso.r, atteso.g, atteso.b};
         const auto scadenza = std::chrono::steady_clock::now() + limite;

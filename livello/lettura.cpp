@@ -1,21 +1,21 @@
-// Reading the level file, into a copy so a failure leaves the old level.
-#include "livello.h"
+// Reading the level file, into a copy so a failure leaves the old grid.
+#include "lettura.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-int leggi_livello(const char* file, Livello& livello)
+int leggi_livello(const char* file, Schema& schema)
 {
-    // Non-blocking open: a FIFO without a writer must not hang the preview.
+    // Non-blocking open: a FIFO without a writer must not hang the caller.
     const int fd = ::open(file, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return errno;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    Livello letto{};
+    Immagine immagine{};
     std::size_t quanti = 0;
-    while (quanti < DIMENSIONE) {
-        const ssize_t n = ::read(fd, letto.byte + quanti, DIMENSIONE - quanti);
+    while (quanti < immagine.size()) {
+        const ssize_t n = ::read(fd, immagine.data() + quanti, immagine.size() - quanti);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -28,6 +28,8 @@ int leggi_livello(const char* file, Livello& livello)
         quanti += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    livello = letto;
+    Schema letto{};
+    sovrapponi_immagine(letto, std::span<const unsigned char>(immagine.data(), quanti));
+    schema = letto;
     return 0;
 }
