@@ -8,7 +8,7 @@
 #include <readline/history.h>
 #include <string>
 
-#include "file_livello.h"
+#include "copia_hup.h"
 #include "ingresso.h"
 #include "interprete.h"
 #include "uscita.h"

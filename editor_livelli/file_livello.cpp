@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "copia_hup.h"
 #include "ingresso.h"
 #include "uscita.h"
 
@@ -19,16 +19,8 @@ namespace {
 
 struct FileLivello {
     std::string nome = NOME_FILE_LIVELLO;
-    std::string nome_hup = std::string(NOME_FILE_LIVELLO) + ".hup";
-    Schema su_disco{};  // what the file holds after the last save or load
-    const Schema* schema = nullptr;  // the grid a hang-up saves
 };
 FileLivello livello;
-
-bool modificato(const Schema& schema)
-{
-    return !std::equal(schema.celle.begin(), schema.celle.end(), livello.su_disco.celle.begin());
-}
 
 // Opening must never wait: a FIFO without its other end would hang open()
 // for ever. The transfer itself then blocks as usual.
@@ -142,35 +134,12 @@ bool senza_scrittore(int fd)
     return ::poll(&attesa, 1, 0) <= 0 || !(attesa.revents & POLLIN);
 }
 
-// Only async-signal-safe work: open, write, close and the grid's bytes.
-void su_chiusura(int segnale)
-{
-    if (livello.schema != nullptr && modificato(*livello.schema)) {
-        const Immagine immagine = immagine_schema(*livello.schema);
-        const int fd = ::open(livello.nome_hup.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (fd >= 0) {
-            (void)scrivi_tutto(fd, immagine.data(), immagine.size(), ::write);
-            ::close(fd);
-        }
-    }
-    struct sigaction predefinita{};
-    predefinita.sa_handler = SIG_DFL;
-    ::sigaction(segnale, &predefinita, nullptr);
-    sigset_t insieme;
-    sigemptyset(&insieme);
-    sigaddset(&insieme, segnale);
-    ::sigprocmask(SIG_UNBLOCK, &insieme, nullptr);
-    ::raise(segnale);
-    ::_exit(128 + segnale);
-}
-
 }  // namespace
 
 void imposta_file_livello(std::string_view nome)
 {
     livello.nome = nome;
-    livello.nome_hup = livello.nome + ".hup";
-    livello.su_disco = Schema{};
+    imposta_file_copia(nome);
 }
 
 bool chiedi_conferma(std::string_view domanda)
@@ -224,7 +193,7 @@ void comando_save(Schema& schema, const Argomenti&)
     if (fd < 0)
         return;
     if (scrivi_e_chiudi(fd, schema, sul_vecchio))
-        livello.su_disco = schema;
+        ricorda_su_disco(schema);
 }
 
 void comando_load(Schema& schema, const Argomenti&)
@@ -248,21 +217,7 @@ void comando_load(Schema& schema, const Argomenti&)
     const std::span<const unsigned char> byte(immagine.data(), static_cast<std::size_t>(letti));
     sovrapponi_immagine(schema, byte);
     // Cells the file did not reach still hold unsaved work.
-    livello.su_disco = Schema{};
-    sovrapponi_immagine(livello.su_disco, byte);
-}
-
-void proteggi_da_chiusura(const Schema& schema)
-{
-    livello.schema = &schema;
-    struct sigaction azione{};
-    azione.sa_handler = su_chiusura;
-    sigemptyset(&azione.sa_mask);
-    sigaddset(&azione.sa_mask, SIGHUP);
-    sigaddset(&azione.sa_mask, SIGTERM);
-    ::sigaction(SIGHUP, &azione, nullptr);
-    ::sigaction(SIGTERM, &azione, nullptr);
-    // Past a file-size limit a write must fail and be reported, not kill the
-    // editor with the level unsaved.
-    std::signal(SIGXFSZ, SIG_IGN);
+    Schema letto{};
+    sovrapponi_immagine(letto, byte);
+    ricorda_su_disco(letto);
 }

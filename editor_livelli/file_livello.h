@@ -1,5 +1,4 @@
-// The level file commands, save and load, the overwrite question, and the
-// copy of the grid that a hang-up leaves beside the level file.
+// The level file commands, save and load, and the overwrite question.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +27,3 @@ ssize_t leggi_tutto(int fd, void* dati, std::size_t quanti, FunzioneLettura lett
 
 void comando_save(Schema& schema, const Argomenti& argomenti);
 void comando_load(Schema& schema, const Argomenti& argomenti);
-
-// On SIGHUP and SIGTERM the grid, when it differs from what was last saved
-// or loaded, goes to the level file's name with ".hup" appended; the level
-// file itself is never touched. Then the editor ends by the same signal.
-void proteggi_da_chiusura(const Schema& schema);

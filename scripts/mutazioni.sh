@@ -18,9 +18,9 @@ editor_livelli/file_livello.cpp ~     if (salvati >= 0) { ~     if (false) { ~ f
 editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore scrittura file", errore)); ~         (void)errore; ~ dropped report of a failed write
 editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore lettura file", errore)); ~         (void)errore; ~ dropped report of a failed read
 editor_livelli/file_livello.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
-editor_livelli/file_livello.cpp ~     if (livello.schema != nullptr && modificato(*livello.schema)) { ~     if (livello.schema != nullptr && (modificato(*livello.schema) || true)) { ~ hang-up copy written without changes
-editor_livelli/file_livello.cpp ~         livello.su_disco = schema; ~         (void)0; ~ a save not remembered as saved
-editor_livelli/file_livello.cpp ~     std::signal(SIGXFSZ, SIG_IGN); ~  ~ the file-size limit kills the editor
+editor_livelli/copia_hup.cpp ~     if (copia.schema != nullptr && schema_modificato(*copia.schema)) { ~     if (copia.schema != nullptr && (schema_modificato(*copia.schema) || true)) { ~ hang-up copy written without changes
+editor_livelli/file_livello.cpp ~         ricorda_su_disco(schema); ~         (void)0; ~ a save not remembered as saved
+editor_livelli/copia_hup.cpp ~     std::signal(SIGXFSZ, SIG_IGN); ~  ~ the file-size limit kills the editor
 editor_livelli/file_livello.cpp ~ if (fd < 0 || senza_scrittore(fd)) { ~ if (fd < 0 || (false && senza_scrittore(fd))) { ~ load of a FIFO without a writer is silent
 livello/schema.cpp ~ (b << 8) ~ (b << 9) ~ encoding: b shifted wrong
 livello/schema.cpp ~ static_cast<std::int32_t>(n >> 16), ~ static_cast<std::int32_t>((n >> 16) & 0x7FFF), ~ decoding: c loses its top bit
