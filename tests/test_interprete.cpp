@@ -8,6 +8,7 @@
 #include "comandi.h"
 #include "ingresso.h"
 #include "interprete.h"
+#include "schema_testo.h"
 
 namespace {
 
@@ -24,14 +25,6 @@ Risposta esegui(const std::string& linea, Schema& schema, int riga_corrente)
     CaptureStderr();
     const int riga = esegui_comando(linea, schema, riga_corrente);
     return {riga, GetCapturedStderr()};
-}
-
-std::string ripeti(const std::string& pezzo, int volte)
-{
-    std::string testo;
-    for (int i = 0; i < volte; ++i)
-        testo += pezzo;
-    return testo;
 }
 
 const std::string NON_CONSENTITA = "riga non consentita!\n";

@@ -4,6 +4,7 @@
 
 #include "interprete.h"
 #include "processo.h"
+#include "schema_testo.h"
 
 namespace {
 
@@ -134,14 +135,6 @@ TEST_F(AlTerminale, DomandaDiSovrascritturaAlTerminale)
     riga("", "input@1> ");
     riga("quit", "");
     EXPECT_EQ(t.fine(), 255);
-}
-
-std::string ripeti(const std::string& pezzo, int volte)
-{
-    std::string testo;
-    for (int i = 0; i < volte; ++i)
-        testo += pezzo;
-    return testo;
 }
 
 TEST_F(AlTerminale, EditOffreLaRigaDaCambiare)

@@ -1,0 +1,8 @@
+// The grid's texts as the editor shows them, built here the long way so a
+// test compares the editor's output against them byte for byte.
+#pragma once
+
+#include <string>
+
+// `pezzo` written `volte` times over.
+std::string ripeti(const std::string& pezzo, int volte);
