@@ -14,6 +14,7 @@
 
 #include "processo.h"
 #include "schema.h"
+#include "schema_testo.h"
 
 namespace {
 
@@ -48,14 +49,6 @@ std::vector<std::string> senza_privilegi()
         return copia.file("editor_livelli");
     }();
     return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", editor};
-}
-
-std::string riga_di(const std::string& gruppo)
-{
-    std::string testo;
-    for (int i = 0; i < 50; ++i)
-        testo += gruppo;
-    return testo + "\n";
 }
 
 TEST(Salva, CreaIlFileSenzaChiedereConIPermessiDellaMaschera)

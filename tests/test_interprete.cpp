@@ -30,7 +30,7 @@ Risposta esegui(const std::string& linea, Schema& schema, int riga_corrente)
 const std::string NON_CONSENTITA = "riga non consentita!\n";
 const std::string NON_RICONOSCIUTO = "comando non riconosciuto\n";
 const std::string MANCA = "bisogna inserire la tripletta!\n";
-const std::string FRESCA = ripeti("0,0,0|", 50) + "\n";
+const std::string FRESCA = riga_di("0,0,0|");
 
 TEST(Interprete, RigaCorrenteDopoOgniEsito)
 {
@@ -127,7 +127,7 @@ TEST(Modifica, FillRiempieLaRigaConUnSoloValore)
     for (const auto& caso : casi) {
         Schema schema{};
         esegui(caso.linea, schema, 1);
-        EXPECT_EQ(testo_riga(schema, caso.riga), ripeti(caso.gruppo, 50) + "\n") << caso.linea;
+        EXPECT_EQ(testo_riga(schema, caso.riga), riga_di(caso.gruppo)) << caso.linea;
         // Neighbouring rows stay untouched.
         EXPECT_EQ(testo_riga(schema, caso.riga + 1), FRESCA) << caso.linea;
     }
@@ -135,7 +135,7 @@ TEST(Modifica, FillRiempieLaRigaConUnSoloValore)
 
 TEST(Modifica, EditLeggeIGruppiSeparatiDaBarre)
 {
-    const std::string sette = ripeti("7,7,7|", 50) + "\n";
+    const std::string sette = riga_di("7,7,7|");
     const struct {
         std::string testo;
         std::string riga;  // show's text of the row afterwards
@@ -144,8 +144,8 @@ TEST(Modifica, EditLeggeIGruppiSeparatiDaBarre)
         {"1,2,3|4,5,6|", "1,2,3|4,5,6|" + sette.substr(12)},  // nothing after the last bar
         {"|9||", "0,0,0|9,0,0|0,0,0|" + sette.substr(18)},     // empty groups are 0,0,0
         {"1|2,,5| 3, 4", "1,0,0|2,5,0|3,4,0|" + sette.substr(18)},
-        {ripeti("1,2,3|", 50), ripeti("1,2,3|", 50) + "\n"},
-        {ripeti("1,2,3|", 50) + "9,9,9|9", ripeti("1,2,3|", 50) + "\n"},  // past the 50th
+        {ripeti("1,2,3|", 50), riga_di("1,2,3|")},
+        {ripeti("1,2,3|", 50) + "9,9,9|9", riga_di("1,2,3|")},  // past the 50th
         {ripeti("|", 49) + "5", ripeti("0,0,0|", 49) + "5,0,0|\n"},
         {"", sette},  // an empty line changes nothing
     };

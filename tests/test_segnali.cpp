@@ -8,6 +8,7 @@
 
 #include "processo.h"
 #include "schema.h"
+#include "schema_testo.h"
 
 namespace {
 
@@ -80,14 +81,11 @@ TEST(Chiusura, SenzaModificheNonScriveNulla)
 {
     // Nothing typed; a level saved; a level loaded; a grid changed and then
     // put back as it was saved.
-    std::string gruppi;
-    for (int k = 0; k < COLONNE; ++k)
-        gruppi += "1,2,3|";
     const std::string casi[] = {
         "line 4\n",
         "fill 2 1,2,3\nsave\nline 4\n",
         "fill 2 1,2,3\nsave\nnull\nload\nline 4\n",
-        "fill 2 1,2,3\nsave\nfill 2 0,0,0\nedit 2\n" + gruppi + "\nline 4\n",
+        "fill 2 1,2,3\nsave\nfill 2 0,0,0\nedit 2\n" + riga_di("1,2,3|") + "line 4\n",
     };
     for (const std::string& ingresso : casi) {
         for (const int segnale : {SIGHUP, SIGTERM}) {

@@ -29,9 +29,6 @@ protected:
 TEST_F(AlTerminale, IlPromptSegueLaRigaCorrente)
 {
     const std::string nr = "comando non riconosciuto\n";
-    std::string riga_vuota;
-    for (int i = 0; i < 50; ++i)
-        riga_vuota += "0,0,0|";
     riga("foo", "input@0> ");
     riga("line 36", "input@36> ");
     riga("help 7", "input@1> ");
@@ -45,7 +42,7 @@ TEST_F(AlTerminale, IlPromptSegueLaRigaCorrente)
     riga("-1", "input@0> ");
     riga("", "input@0> ");
     EXPECT_EQ(t.errori(), BANNER + nr + std::string(TESTO_AIUTO) + "riga non consentita!\n" +
-                              riga_vuota + "\n" + nr + nr + nr);
+                              riga_di("0,0,0|") + nr + nr + nr);
     t.digita("\x04");  // Ctrl-D at an empty prompt
     EXPECT_EQ(t.fine(), 255);
 }
@@ -57,11 +54,8 @@ TEST_F(AlTerminale, MessaggiSuStandardErrorSoloPromptEdEcoSulTerminale)
     riga("show 99", "input@1> ");
     riga("fill 2 1,2,3", "input@2> ");
     riga("show", "input@2> ");
-    std::string gruppi;
-    for (int i = 0; i < 50; ++i)
-        gruppi += "1,2,3|";
     EXPECT_EQ(t.errori(), BANNER + "comando non riconosciuto\n" + std::string(TESTO_AIUTO) +
-                              "riga non consentita!\n" + gruppi + "\n");
+                              "riga non consentita!\n" + riga_di("1,2,3|"));
     // The terminal shows no message of the editor's own.
     for (const char* messaggio : {"riconosciuto", "consentita", "Programma", "1,2,3|"})
         EXPECT_EQ(t.schermo().find(messaggio), std::string::npos) << messaggio;
@@ -192,7 +186,7 @@ TEST_F(AlTerminale, CtrlCNonButtaViaIlLivello)
     t.digita("\x15show 3\r");
     ASSERT_TRUE(t.attendi("input@3> "));
     riga("show 5", "input@5> ");
-    EXPECT_EQ(t.errori().substr(prima.size()), ripeti("4,5,6|", 50) + "\n" + ripeti("0,0,0|", 50) + "\n");
+    EXPECT_EQ(t.errori().substr(prima.size()), riga_di("4,5,6|") + riga_di("0,0,0|"));
     EXPECT_EQ(prima, BANNER + "file gi\xC3\xA0 esistente\n");
     riga("quit", "");
     EXPECT_EQ(t.fine(), 255);
@@ -222,7 +216,7 @@ TEST_F(AlTerminale, RispostaDigitataInAnticipo)
     ASSERT_TRUE(t.attendi("input@2> show 2"));
     ASSERT_TRUE(t.attendi("input@2> "));
     EXPECT_EQ(leggi_file(cartella.file("level.map")).size(), 7400u);
-    EXPECT_TRUE(t.errori().ends_with(ripeti("3,0,0|", 50) + "\n")) << t.errori();
+    EXPECT_TRUE(t.errori().ends_with(riga_di("3,0,0|"))) << t.errori();
     riga("quit", "");
     EXPECT_EQ(t.fine(), 255);
 }

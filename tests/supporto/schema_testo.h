@@ -6,3 +6,7 @@
 
 // `pezzo` written `volte` times over.
 std::string ripeti(const std::string& pezzo, int volte);
+
+// A row as show prints it: `gruppo` (such as "1,2,3|") once for each of
+// the 50 columns, then the newline.
+std::string riga_di(const std::string& gruppo);
