@@ -23,12 +23,6 @@ namespace fs = std::filesystem;
 const std::string GIA_ESISTENTE = "file gi\xC3\xA0 esistente\n";
 const std::string DOMANDA = "vuoi sovrascriverlo? ";
 
-std::string immagine_come_testo(const Schema& schema)
-{
-    const Immagine immagine = immagine_schema(schema);
-    return std::string(immagine.begin(), immagine.end());
-}
-
 Esito editor(const CartellaTemporanea& cartella, const std::string& script,
              std::function<void()> nel_figlio = {})
 {

@@ -24,8 +24,7 @@ std::string immagine_di_riga(int riga, Tripletta t)
     Schema schema{};
     for (int k = 0; k < COLONNE; ++k)
         cella(schema, riga, k) = tripletta_in_intero(t);
-    const Immagine immagine = immagine_schema(schema);
-    return std::string(immagine.begin(), immagine.end());
+    return immagine_come_testo(schema);
 }
 
 // Where the editor waits when the signal comes: what it was given, and what

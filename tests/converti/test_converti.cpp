@@ -18,17 +18,12 @@
 
 #include "processo.h"
 #include "schema.h"
+#include "schema_testo.h"
 #include "tmx.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string byte_di(const Schema& schema)
-{
-    const Immagine immagine = immagine_schema(schema);
-    return std::string(immagine.begin(), immagine.end());
-}
 
 Esito converti(const CartellaTemporanea& cartella, const std::string& dentro, const std::string& fuori)
 {
@@ -60,11 +55,11 @@ TEST(Converti, AndataERitornoByteperByte)
 {
     CartellaTemporanea cartella;
     for (const Schema& schema : livelli_di_prova()) {
-        scrivi_file(cartella.file("l.map"), byte_di(schema));
+        scrivi_file(cartella.file("l.map"), immagine_come_testo(schema));
         ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
         const Esito ritorno = converti(cartella, "l.tmx", "r.map");
         ASSERT_EQ(ritorno.stato, 0) << ritorno.errori;
-        EXPECT_EQ(leggi_file(cartella.file("r.map")), byte_di(schema));
+        EXPECT_EQ(leggi_file(cartella.file("r.map")), immagine_come_testo(schema));
     }
     EXPECT_TRUE(fs::exists(cartella.file("blocchi.png")));
     EXPECT_TRUE(fs::exists(cartella.file("byte.png")));
@@ -102,7 +97,7 @@ TEST(Converti, UnaScritturaFallitaNonLasciaMezzoFile)
     // Under a size limit smaller than the map (SIGXFSZ at its default, as
     // after `ulimit -f`): status 1, the old map as it was, no temporary file.
     CartellaTemporanea cartella;
-    scrivi_file(cartella.file("l.map"), byte_di(livelli_di_prova()[1]));
+    scrivi_file(cartella.file("l.map"), immagine_come_testo(livelli_di_prova()[1]));
     ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);  // the tileset pictures are there now
     scrivi_file(cartella.file("l.tmx"), "la mappa di prima");
     const Esito esito = esegui({{CONVERTI_LIVELLO, "l.map", "l.tmx"}, "", cartella.percorso(), [] {
@@ -217,13 +212,13 @@ protected:
 TEST_F(ConTiled, RisalvataDaTiledInTmxEJson)
 {
     for (const Schema& schema : livelli_di_prova()) {
-        scrivi_file(cartella.file("l.map"), byte_di(schema));
+        scrivi_file(cartella.file("l.map"), immagine_come_testo(schema));
         ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
         tiled({"--export-map", "l.tmx", "tiled.tmx"});
-        EXPECT_EQ(letto("tiled.tmx"), byte_di(schema));
+        EXPECT_EQ(letto("tiled.tmx"), immagine_come_testo(schema));
         tiled({"--export-map", "json", "l.tmx", "tiled.json"});
         tiled({"--export-map", "tiled.json", "da_json.tmx"});
-        EXPECT_EQ(letto("da_json.tmx"), byte_di(schema));
+        EXPECT_EQ(letto("da_json.tmx"), immagine_come_testo(schema));
     }
 }
 
@@ -309,7 +304,7 @@ TEST_F(ConTiled, OgniFormatoDegliStratiCheTiledScrive)
 {
     const Schema schema = livelli_di_prova()[1];
     // Our own map gives the tileset pictures and, for the .tsx case, their definitions.
-    scrivi_file(cartella.file("l.map"), byte_di(schema));
+    scrivi_file(cartella.file("l.map"), immagine_come_testo(schema));
     ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
     for (const char* nome : {"blocchi", "byte"}) {
         scrivi_file(cartella.file(std::string(nome) + ".tsx"),
@@ -328,7 +323,7 @@ TEST_F(ConTiled, OgniFormatoDegliStratiCheTiledScrive)
                                         (compressione.empty() ? "" : " compression=\"" + compressione + "\"") + ">";
             EXPECT_NE(tmx.find(formato), std::string::npos) << tmx.substr(0, 600);
             EXPECT_EQ(tmx.find("source=\"blocchi.tsx\"") != std::string::npos, esterni);
-            EXPECT_EQ(letto("m.tmx"), byte_di(schema));
+            EXPECT_EQ(letto("m.tmx"), immagine_come_testo(schema));
         }
     }
 }
@@ -359,7 +354,7 @@ TEST_F(ConTiled, IlRenderDiTiledHaIColoriDellAnteprima)
     Schema schema{};
     for (std::size_t i = 0; i < CELLE; ++i)
         schema.celle[i] = static_cast<std::int32_t>((i * 7) % 256) | 0x12340000;  // every block value
-    scrivi_file(cartella.file("l.map"), byte_di(schema));
+    scrivi_file(cartella.file("l.map"), immagine_come_testo(schema));
     ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
     const Esito render = esegui({{"/usr/bin/tmxrasterizer", "--show-layer", "a", "l.tmx", "tiled.png"}, "",
                                  cartella.percorso(), {}});

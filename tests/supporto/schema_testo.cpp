@@ -1,7 +1,5 @@
-// The grid's texts as the editor shows them.
+// The grid's texts as the tests expect them.
 #include "schema_testo.h"
-
-#include "schema.h"
 
 std::string ripeti(const std::string& pezzo, int volte)
 {
@@ -14,4 +12,10 @@ std::string ripeti(const std::string& pezzo, int volte)
 std::string riga_di(const std::string& gruppo)
 {
     return ripeti(gruppo, COLONNE) + "\n";
+}
+
+std::string immagine_come_testo(const Schema& schema)
+{
+    const Immagine immagine = immagine_schema(schema);
+    return std::string(immagine.begin(), immagine.end());
 }

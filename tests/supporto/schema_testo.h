@@ -1,8 +1,10 @@
-// The grid's texts as the editor shows them, built here the long way so a
-// test compares the editor's output against them byte for byte.
+// The grid's texts as the tests expect them: its rows as show prints them
+// and its image as the level file holds it.
 #pragma once
 
 #include <string>
+
+#include "schema.h"
 
 // `pezzo` written `volte` times over.
 std::string ripeti(const std::string& pezzo, int volte);
@@ -10,3 +12,6 @@ std::string ripeti(const std::string& pezzo, int volte);
 // A row as show prints it: `gruppo` (such as "1,2,3|") once for each of
 // the 50 columns, then the newline.
 std::string riga_di(const std::string& gruppo);
+
+// The grid's 7400-byte image, as a string to compare with a file's content.
+std::string immagine_come_testo(const Schema& schema);
