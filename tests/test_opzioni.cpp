@@ -2,12 +2,10 @@
 // command loop starts (its banner and first prompt show that).
 #include <gtest/gtest.h>
 
+#include "messaggi_editor.h"
 #include "processo.h"
 
 namespace {
-
-const std::string BANNER =
-    "Programma editing livelli platform; scrivere 'help' per un elenco dei comandi\n\n";
 
 std::string uso(const std::string& programma)
 {

@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "interprete.h"
+#include "messaggi_editor.h"
 #include "processo.h"
 #include "schema_testo.h"
 
 namespace {
-
-const std::string BANNER =
-    "Programma editing livelli platform; scrivere 'help' per un elenco dei comandi\n\n";
 
 class AlTerminale : public testing::Test {
 protected:
