@@ -15,6 +15,7 @@
 #include "disegno.h"
 #include "lettura.h"
 #include "osservatore.h"
+#include "uscita_bmp.h"
 #include "vidaux.h"
 
 namespace {
@@ -23,7 +24,8 @@ constexpr const char* USO =
     "usage: anteprima_livello [FILE] [--segui | --bmp OUT.bmp]\n"
     "\tFILE:\t\til livello da mostrare (level.map)\n"
     "\t--segui:\tridisegna a ogni salvataggio del file\n"
-    "\t--bmp OUT.bmp:\tscrive l'immagine senza aprire una finestra\n"
+    "\t--bmp OUT.bmp:\tscrive l'immagine senza aprire una finestra;\n"
+    "\t\t\tun OUT.bmp esistente solo se è un'immagine BMP\n"
     "\t-h, --help:\tquesto messaggio\n"
     "La finestra si chiude con Esc, q o il pulsante di chiusura.\n";
 
@@ -280,6 +282,8 @@ int main(int argc, char** argv)
     }
     if (opzioni.bmp == nullptr)
         return finestra(opzioni, livello);
+    if (!uscita_sovrascrivibile(opzioni.bmp))
+        return 1;
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);  // draw off-screen: no display needed
     SDL_Surface* schermo = init(COLONNE * LATO, RIGHE * LATO, 32);

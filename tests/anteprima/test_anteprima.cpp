@@ -62,6 +62,15 @@ bool uguali(A x, B y)
     return x.r == y.r && x.g == y.g && x.b == y.b;
 }
 
+// A small picture such as an earlier run may have left, written by SDL.
+void scrivi_bmp(const std::string& file)
+{
+    SDL_Surface* figura = SDL_CreateRGBSurface(0, 3, 2, 24, 0xFF, 0xFF00, 0xFF0000, 0);
+    ASSERT_NE(figura, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_SaveBMP(figura, file.c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(figura);
+}
+
 TEST(Anteprima, IlBmpMostraOgniTesseraColSuoColore)
 {
     const std::vector<Tessera> tessere = {
@@ -379,7 +388,8 @@ TEST(Anteprima, UnBmpNonRiuscitoNonLasciaMezzoFile)
 {
     CartellaTemporanea cartella;
     scrivi_file(cartella.file("level.map"), livello({{1, 1, 1}}));
-    scrivi_file(cartella.file("vecchio.bmp"), "la figura di prima");
+    scrivi_bmp(cartella.file("vecchio.bmp"));
+    const std::string prima = leggi_file(cartella.file("vecchio.bmp"));
     // Under a size limit (SIGXFSZ at its default, as after `ulimit -f`).
     const Esito esito = esegui({{ANTEPRIMA_LIVELLO, "--bmp", "vecchio.bmp"}, "", cartella.percorso(), [] {
                                     std::signal(SIGXFSZ, SIG_DFL);
@@ -388,8 +398,72 @@ TEST(Anteprima, UnBmpNonRiuscitoNonLasciaMezzoFile)
                                 }});
     EXPECT_EQ(esito.stato, 1);
     EXPECT_TRUE(esito.errori.starts_with("anteprima_livello: impossibile scrivere vecchio.bmp: ")) << esito.errori;
-    EXPECT_EQ(leggi_file(cartella.file("vecchio.bmp")), "la figura di prima");
+    EXPECT_EQ(leggi_file(cartella.file("vecchio.bmp")), prima);
     EXPECT_EQ(cartella.voci(), 2);  // no temporary left behind
+}
+
+// OUT named by mistake: the arguments swapped, a text, a level that starts
+// as a BMP does, a FIFO, a directory. Each is left as it was.
+TEST(Anteprima, IlBmpNonScriveSuCioCheNonEUnImmagine)
+{
+    CartellaTemporanea cartella;
+    const std::string mappa = livello({{1, 1, 1}});
+    scrivi_file(cartella.file("level.map"), mappa);
+    scrivi_bmp(cartella.file("x.bmp"));
+    const std::string figura = leggi_file(cartella.file("x.bmp"));
+    std::string quasi = livello({{0, 0, 'B'}, {20, 3, 2}});
+    quasi[1] = 'M';
+    scrivi_file(cartella.file("bm.map"), quasi);
+    scrivi_file(cartella.file("note.txt"), "appunti del livello 3\n");
+    ASSERT_EQ(::mkfifo(cartella.file("tubo").c_str(), 0644), 0);
+    ::mkdir(cartella.file("cartella").c_str(), 0755);
+    const struct {
+        std::vector<std::string> argomenti;
+        std::string uscita;
+    } casi[] = {
+        {{"--bmp", "level.map", "x.bmp"}, "level.map"},
+        {{"--bmp", "note.txt"}, "note.txt"},
+        {{"--bmp", "bm.map"}, "bm.map"},
+        {{"--bmp", "tubo"}, "tubo"},
+        {{"--bmp", "cartella"}, "cartella"},
+    };
+    for (const auto& caso : casi) {
+        std::vector<std::string> argomenti = caso.argomenti;
+        argomenti.insert(argomenti.begin(), ANTEPRIMA_LIVELLO);
+        Avvio avvio{argomenti, "", cartella.percorso(), {}};
+        avvio.limite = std::chrono::seconds(30);  // a FIFO must not hold it
+        const Esito esito = esegui(avvio);
+        EXPECT_EQ(esito.stato, 1) << caso.uscita;
+        EXPECT_EQ(esito.errori, "anteprima_livello: " + caso.uscita +
+                                    " non è un'immagine BMP: non viene sovrascritto\n");
+    }
+    EXPECT_EQ(leggi_file(cartella.file("level.map")), mappa);
+    EXPECT_EQ(leggi_file(cartella.file("x.bmp")), figura);
+    EXPECT_EQ(leggi_file(cartella.file("bm.map")), quasi);
+    EXPECT_EQ(leggi_file(cartella.file("note.txt")), "appunti del livello 3\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(cartella.file("tubo")));
+    EXPECT_TRUE(std::filesystem::is_empty(cartella.file("cartella")));
+    EXPECT_EQ(cartella.voci(), 6);
+}
+
+// What may be replaced: an earlier picture, an empty file (as mktemp makes
+// it), a link to a picture, nothing at all.
+TEST(Anteprima, IlBmpSostituisceUnaFiguraUnFileVuotoONiente)
+{
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("level.map"), livello({{1, 1, 1}}));
+    scrivi_bmp(cartella.file("vecchia.bmp"));
+    scrivi_file(cartella.file("vuoto.bmp"), "");
+    scrivi_bmp(cartella.file("bersaglio.bmp"));
+    std::filesystem::create_symlink("bersaglio.bmp", cartella.file("legame.bmp"));
+    for (const char* uscita : {"vecchia.bmp", "vuoto.bmp", "legame.bmp", "nuova.bmp"}) {
+        const Esito esito = esegui({{ANTEPRIMA_LIVELLO, "--bmp", uscita}, "", cartella.percorso(), {}});
+        EXPECT_EQ(esito.stato, 0) << uscita << ": " << esito.errori;
+        SDL_Surface* immagine = SDL_LoadBMP(cartella.file(uscita).c_str());
+        ASSERT_NE(immagine, nullptr) << uscita;
+        EXPECT_TRUE(uguali(centro(immagine, 1, 1), colore_blocco(1))) << uscita;
+        SDL_FreeSurface(immagine);
+    }
 }
 
 TEST(Anteprima, UsoEOpzioni)
