@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <thread>
 
+#include "pixel.h"
 #include "processo.h"
 #include "tavolozza.h"
 #include "xvfb.h"
@@ -40,19 +41,10 @@ std::string livello(const std::vector<Tessera>& tessere)
     return byte;
 }
 
+// The colour at the centre of a tile.
 SDL_Color centro(SDL_Surface* immagine, int riga, int colonna)
 {
-    const int x = colonna * 16 + 8, y = riga * 16 + 8;
-    SDL_LockSurface(immagine);
-    const auto* p = static_cast<const Uint8*>(immagine->pixels) + y * immagine->pitch +
-                    x * immagine->format->BytesPerPixel;
-    Uint32 valore = 0;
-    for (int i = 0; i < immagine->format->BytesPerPixel; ++i)
-        valore |= static_cast<Uint32>(p[i]) << (8 * i);
-    SDL_UnlockSurface(immagine);
-    SDL_Color c{};
-    SDL_GetRGB(valore, immagine->format, &c.r, &c.g, &c.b);
-    return c;
+    return pixel(immagine, colonna * 16 + 8, riga * 16 + 8);
 }
 
 // SDL's colours read back against each other or against the palette's.

@@ -16,6 +16,7 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#include "pixel.h"
 #include "processo.h"
 #include "schema.h"
 #include "schema_testo.h"
@@ -366,7 +367,6 @@ TEST_F(ConTiled, IlRenderDiTiledHaIColoriDellAnteprima)
     ASSERT_EQ(tiled.altezza, 592);
     SDL_Surface* anteprima = SDL_LoadBMP(cartella.file("anteprima.bmp").c_str());
     ASSERT_NE(anteprima, nullptr);
-    SDL_LockSurface(anteprima);
     int sbagliati = 0;
     for (int riga = 0; riga < RIGHE; ++riga) {
         for (int colonna = 0; colonna < COLONNE; ++colonna) {
@@ -376,13 +376,7 @@ TEST_F(ConTiled, IlRenderDiTiledHaIColoriDellAnteprima)
                 // Empty cells are transparent: on the preview's background.
                 const int alfa = t[3];
                 const auto su_sfondo = [&](int c, int fondo) { return (c * alfa + fondo * (255 - alfa)) / 255; };
-                const auto* p = static_cast<const Uint8*>(anteprima->pixels) + y * anteprima->pitch +
-                                x * anteprima->format->BytesPerPixel;
-                Uint32 valore = 0;
-                for (int i = 0; i < anteprima->format->BytesPerPixel; ++i)
-                    valore |= static_cast<Uint32>(p[i]) << (8 * i);
-                SDL_Color a{};
-                SDL_GetRGB(valore, anteprima->format, &a.r, &a.g, &a.b);
+                const SDL_Color a = pixel(anteprima, x, y);
                 if (su_sfondo(t[0], 24) != a.r || su_sfondo(t[1], 24) != a.g || su_sfondo(t[2], 32) != a.b) {
                     if (++sbagliati < 5)
                         ADD_FAILURE() << "tile " << riga << "," << colonna << " corner " << dx << "," << dy;
@@ -390,7 +384,6 @@ TEST_F(ConTiled, IlRenderDiTiledHaIColoriDellAnteprima)
             }
         }
     }
-    SDL_UnlockSurface(anteprima);
     SDL_FreeSurface(anteprima);
     EXPECT_EQ(sbagliati, 0);
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "pixel.h"
 #include "vidaux.h"
 
 // A seam on the surfaces that pass through vidaux and the tests: the link
@@ -52,21 +53,6 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
 };
-
-// The colour of pixel (x, y), read back through the surface's own format.
-SDL_Color pixel(SDL_Surface* superficie, int x, int y)
-{
-    SDL_LockSurface(superficie);
-    const auto* riga = static_cast<const Uint8*>(superficie->pixels) + y * superficie->pitch;
-    Uint32 valore = 0;
-    const int byte = superficie->format->BytesPerPixel;
-    for (int i = 0; i < byte; ++i)  // little-endian host
-        valore |= static_cast<Uint32>(riga[x * byte + i]) << (8 * i);
-    SDL_UnlockSurface(superficie);
-    SDL_Color c{};
-    SDL_GetRGB(valore, superficie->format, &c.r, &c.g, &c.b);
-    return c;
-}
 
 TEST_F(Vidaux, InitDaLoSchermoDellaDimensioneChiesta)
 {
