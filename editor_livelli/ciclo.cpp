@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <readline/history.h>
 #include <string>
@@ -39,14 +40,18 @@ void ciclo_comandi(Schema& schema)
     int riga_corrente = RIGA_INIZIALE;
     std::string linea;
     for (;;) {
-        // End of input ends the session as quit does.
-        if (!leggi_riga(formatta_prompt(riga_corrente).testo, linea))
-            fine_ingresso();
-        if (!linea.empty()) {
+        if (leggi_riga(formatta_prompt(riga_corrente).testo, linea) && !linea.empty()) {
             add_history(linea.c_str());
             // Lines that start with a digit are kept for recall but not run.
             if (!std::isdigit(static_cast<unsigned char>(linea[0])))
                 riga_corrente = esegui_comando(linea, schema, riga_corrente);
+        }
+        // The end of the input, at the prompt or at an edit, ends the session
+        // as quit does, question included.
+        if (fine_raggiunta()) {
+            a_capo_al_terminale();
+            if (conferma_uscita(schema))
+                std::exit(255);
         }
     }
 }

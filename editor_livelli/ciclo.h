@@ -3,5 +3,6 @@
 
 #include "schema.h"
 
-// Runs until "quit" or the end of input; both end the process with status 255.
+// Runs until "quit" or the end of input; both end the process with status
+// 255, at a terminal with unsaved changes only once the person agrees.
 [[noreturn]] void ciclo_comandi(Schema& schema);

@@ -68,21 +68,21 @@ char* scrivi_byte_allineato(char* p, std::int32_t valore, std::size_t larghezza)
     return p + larghezza;
 }
 
-}  // namespace
-
 void scrivi_tripletta(std::string_view testo, Schema& schema, int riga, int colonna)
 {
     cella(schema, riga, colonna) = tripletta_in_intero(leggi_tripletta(testo));
 }
 
+}  // namespace
+
 void comando_add(Schema& schema, const Argomenti& argomenti)
 {
-    if (argomenti.tripletta.empty()) {
+    if (argomenti.terza.empty()) {
         scrivi_errore(MANCA_TRIPLETTA);
         return;
     }
     // N is a column here; the row test has already bounded it to 0..36.
-    scrivi_tripletta(argomenti.tripletta, schema, argomenti.riga_corrente, argomenti.n);
+    scrivi_tripletta(argomenti.terza, schema, argomenti.riga_corrente, argomenti.n);
 }
 
 void scrivi_gruppi(std::string_view testo, Schema& schema, int riga)
@@ -106,8 +106,10 @@ void comando_edit(Schema& schema, const Argomenti& argomenti)
         riga_mostrata.pop_back();  // the line end
     }
     std::string testo;
+    // At the end of the input nothing is edited; the command loop sees the
+    // end and decides what it means.
     if (!leggi_riga(prompt, testo, riga_mostrata))
-        fine_ingresso();
+        return;
     // The edited text is not a command: it stays out of the history.
     scrivi_gruppi(testo, schema, argomenti.n);
 }
@@ -119,11 +121,11 @@ void comando_null(Schema& schema, const Argomenti&)
 
 void comando_fill(Schema& schema, const Argomenti& argomenti)
 {
-    if (argomenti.tripletta.empty()) {
+    if (argomenti.terza.empty()) {
         scrivi_errore(MANCA_TRIPLETTA);
         return;
     }
-    const std::int32_t valore = tripletta_in_intero(leggi_tripletta(argomenti.tripletta));
+    const std::int32_t valore = tripletta_in_intero(leggi_tripletta(argomenti.terza));
     for (int colonna = 0; colonna < COLONNE; ++colonna)
         cella(schema, argomenti.n, colonna) = valore;
 }
@@ -155,6 +157,9 @@ void comando_line(Schema&, const Argomenti&)
     // Only the current row moves, and the interpreter does that.
 }
 
+namespace {
+
+// The table as one text, so it goes out in a single write.
 std::string testo_blok(const Schema& schema)
 {
     char testo[MASSIMO_BLOK];
@@ -175,6 +180,8 @@ std::string testo_blok(const Schema& schema)
     *p++ = '\n';
     return std::string(testo, p);
 }
+
+}  // namespace
 
 void comando_blok(Schema& schema, const Argomenti&)
 {

@@ -4,17 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "argomenti.h"
 #include "schema.h"
-
-// What the interpreter hands every command: N already passed the row test, and
-// `tripletta` is the line's third word, empty when the line has none.
-struct Argomenti {
-    int n;
-    int riga_corrente;
-    std::string_view tripletta;
-};
-
-void scrivi_tripletta(std::string_view testo, Schema& schema, int riga, int colonna);
 
 // A row as edit reads it: groups separated by '|', group k a triplet text
 // for column k (missing components 0, so an empty group is 0,0,0). The text
@@ -31,6 +22,5 @@ void comando_show(Schema& schema, const Argomenti& argomenti);
 void comando_line(Schema& schema, const Argomenti& argomenti);
 void comando_blok(Schema& schema, const Argomenti& argomenti);
 
-// The displays as text, built whole so each one goes out in a single write.
+// A row as show lists it, built whole so it goes out in a single write.
 std::string testo_riga(const Schema& schema, int riga);
-std::string testo_blok(const Schema& schema);

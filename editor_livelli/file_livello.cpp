@@ -3,7 +3,6 @@
 #include "file_livello.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -140,32 +139,6 @@ void imposta_file_livello(std::string_view nome)
 {
     livello.nome = nome;
     imposta_file_copia(nome);
-}
-
-bool chiedi_conferma(std::string_view domanda)
-{
-    (void)scrivi_tutto(STDOUT_FILENO, domanda);
-    for (;;) {
-        // A direct write: nothing of the question may wait in a buffer.
-        (void)scrivi_tutto(STDOUT_FILENO, " ");
-        const int risposta = leggi_carattere();
-        if (risposta == ANNULLATO) {
-            // The terminal echoed ^C; the prompt goes on a line of its own.
-            (void)scrivi_tutto(STDOUT_FILENO, "\n");
-            return false;
-        }
-        if (risposta < 0)
-            return false;
-        // Drop exactly the rest of this line; the next one belongs to readline.
-        for (int c = risposta; c != '\n' && c >= 0;)
-            c = leggi_carattere();
-        const int minuscola = std::tolower(risposta);
-        if (minuscola == 'y')
-            return true;
-        if (minuscola == 'n')
-            return false;
-        (void)scrivi_tutto(STDOUT_FILENO, "Please answer y or n:");
-    }
 }
 
 ssize_t leggi_tutto(int fd, void* dati, std::size_t quanti, FunzioneLettura lettura)

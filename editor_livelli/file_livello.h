@@ -1,11 +1,11 @@
-// The level file commands, save and load, and the overwrite question.
+// The level file commands, save and load.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 #include <sys/types.h>
 
-#include "comandi.h"
+#include "argomenti.h"
 #include "schema.h"
 
 inline constexpr const char* NOME_FILE_LIVELLO = "level.map";
@@ -13,11 +13,6 @@ inline constexpr const char* NOME_FILE_LIVELLO = "level.map";
 // The file that save and load use from now on ("level.map" until then);
 // it also forgets what was saved, as at start-up.
 void imposta_file_livello(std::string_view nome);
-
-// Asks on standard output and reads the answer a byte at a time, so that
-// lines typed or piped after it are left for readline. End of input and
-// Ctrl-C count as no.
-bool chiedi_conferma(std::string_view domanda);
 
 using FunzioneLettura = ssize_t (*)(int, void*, std::size_t);
 

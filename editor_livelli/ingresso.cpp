@@ -3,6 +3,7 @@
 #include "ingresso.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +22,8 @@ std::string in_attesa;
 std::size_t letto = 0;
 
 bool terminale = false;
+bool finita = false;   // the last line read met the end of the input
+bool perduto = false;  // a read failed: the terminal is gone (EIO) or fd 0 is bad
 volatile std::sig_atomic_t interrotto = 0;
 
 void su_interruzione(int)
@@ -71,8 +74,10 @@ int tasto(FILE* flusso)
             rl_check_signals();
         else if (errno == EAGAIN || errno == EWOULDBLOCK)
             attendi_ingresso();
-        else
+        else {
+            perduto = true;
             return EOF;
+        }
     }
 }
 
@@ -111,8 +116,19 @@ bool ingresso_in_attesa()
     return letto < in_attesa.size();
 }
 
+bool fine_raggiunta()
+{
+    return finita;
+}
+
+bool ingresso_perduto()
+{
+    return perduto;
+}
+
 bool leggi_riga(const char* prompt, std::string& riga, std::string_view iniziale)
 {
+    finita = false;
     if (ingresso_in_attesa()) {
         const std::size_t fine = std::min(in_attesa.find('\n', letto), in_attesa.size());
         riga.assign(in_attesa, letto, fine - letto);
@@ -128,8 +144,10 @@ bool leggi_riga(const char* prompt, std::string& riga, std::string_view iniziale
     annullata = false;
     char* linea = readline(prompt);
     rl_startup_hook = gancio_prima;
-    if (linea == nullptr)
+    if (linea == nullptr) {
+        finita = true;
         return false;
+    }
     riga = annullata ? "" : linea;
     std::free(linea);
     // A paste of several lines comes as one, its line ends inside: the first
@@ -171,8 +189,35 @@ int leggi_carattere()
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             attendi_ingresso();
         } else {
+            perduto = true;
             return FINE_INGRESSO;
         }
+    }
+}
+
+bool chiedi_conferma(std::string_view domanda)
+{
+    (void)scrivi_tutto(STDOUT_FILENO, domanda);
+    for (;;) {
+        // A direct write: nothing of the question may wait in a buffer.
+        (void)scrivi_tutto(STDOUT_FILENO, " ");
+        const int risposta = leggi_carattere();
+        if (risposta == ANNULLATO) {
+            // The terminal echoed ^C; the prompt goes on a line of its own.
+            (void)scrivi_tutto(STDOUT_FILENO, "\n");
+            return false;
+        }
+        if (risposta < 0)
+            return false;
+        // Drop exactly the rest of this line; the next one belongs to readline.
+        for (int c = risposta; c != '\n' && c >= 0;)
+            c = leggi_carattere();
+        const int minuscola = std::tolower(risposta);
+        if (minuscola == 'y')
+            return true;
+        if (minuscola == 'n')
+            return false;
+        (void)scrivi_tutto(STDOUT_FILENO, "Please answer y or n:");
     }
 }
 
@@ -189,9 +234,8 @@ void prepara_ingresso()
     rl_getc_function = tasto;
 }
 
-void fine_ingresso()
+void a_capo_al_terminale()
 {
     if (::isatty(STDOUT_FILENO))
         (void)scrivi_tutto(STDOUT_FILENO, "\n");
-    std::exit(255);
 }

@@ -17,6 +17,14 @@ bool ingresso_in_attesa();
 // handed on alone and the rest waits. False at the end of the input.
 bool leggi_riga(const char* prompt, std::string& riga, std::string_view iniziale = {});
 
+// True when the last line asked for met the end of the input instead. At a
+// terminal that is one Ctrl-D and the input goes on; the next line asked
+// for clears it.
+bool fine_raggiunta();
+// True once reading standard input failed, as on a terminal that hung up:
+// nothing more will come.
+bool ingresso_perduto();
+
 // Whether standard input is a terminal, where an edit offers the row.
 bool ingresso_da_terminale();
 
@@ -27,10 +35,15 @@ inline constexpr int FINE_INGRESSO = -1;
 inline constexpr int ANNULLATO = -2;  // Ctrl-C at a terminal
 int leggi_carattere();
 
+// Asks on standard output and reads the answer a byte at a time, so that
+// lines typed or piped after it are left for readline. End of input and
+// Ctrl-C count as no.
+bool chiedi_conferma(std::string_view domanda);
+
 // At a terminal Ctrl-C drops the line being typed instead of ending the
 // editor; elsewhere SIGINT keeps its default, so a runaway script stops.
 void prepara_ingresso();
 
-// End of input anywhere ends the editor with status 255; at a terminal the
-// shell's prompt then starts on a line of its own.
-[[noreturn]] void fine_ingresso();
+// The end of the input leaves the cursor on the prompt's line: whatever
+// comes next at a terminal (a question, the shell's prompt) starts below it.
+void a_capo_al_terminale();

@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "comandi.h"
+#include "copia_hup.h"
 #include "file_livello.h"
+#include "ingresso.h"
 #include "testo.h"
 #include "uscita.h"
 
@@ -35,10 +37,12 @@ struct VoceComando {
     bool sposta_riga;  // the current row becomes N afterwards
 };
 
-[[noreturn]] void comando_quit(Schema&, const Argomenti&)
+void comando_quit(Schema& schema, const Argomenti&)
 {
-    // Nothing is saved and nothing is asked: quit means now.
-    std::exit(255);
+    // Nothing is saved: quit means now, once the person has agreed to lose
+    // what is unsaved.
+    if (conferma_uscita(schema))
+        std::exit(255);
 }
 
 // "help" is not here: it is recognised on the raw line, before the words.
@@ -64,6 +68,14 @@ bool chiede_aiuto(std::string_view riga)
 
 }  // namespace
 
+bool conferma_uscita(const Schema& schema)
+{
+    // A script's end is its own, and a terminal that hung up answers nothing.
+    if (!ingresso_da_terminale() || ingresso_perduto() || !schema_modificato(schema))
+        return true;
+    return chiedi_conferma("modifiche non salvate: uscire lo stesso?") || ingresso_perduto();
+}
+
 int esegui_comando(std::string_view riga, Schema& schema, int riga_corrente)
 {
     const Parole parole = dividi_parole(riga);
@@ -82,7 +94,9 @@ int esegui_comando(std::string_view riga, Schema& schema, int riga_corrente)
     }
     for (const VoceComando& voce : COMANDI) {
         if (voce.parola == parole.parola[0]) {
-            voce.esegui(schema, Argomenti{n, riga_corrente, parole.parola[2]});
+            const Argomenti argomenti{n, riga_corrente, parole.parola[2],
+                                      {parole.parola[3], parole.parola[4], parole.parola[5]}};
+            voce.esegui(schema, argomenti);
             return voce.sposta_riga ? n : riga_corrente;
         }
     }

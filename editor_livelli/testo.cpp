@@ -57,7 +57,7 @@ std::int32_t leggi_intero(std::string_view testo)
 Parole dividi_parole(std::string_view riga)
 {
     Parole parole{};
-    while (parole.quante < 3) {
+    while (parole.quante < PAROLE_MASSIME) {
         const std::string_view parola = prossimo_campo(riga, ' ');
         if (parola.empty())
             break;

@@ -13,12 +13,13 @@
 // so a huge row number fails the row test rather than landing on a valid row.
 std::int32_t leggi_intero(std::string_view testo);
 
-// The first three words of a line split at blanks only, strtok-style: runs of
-// blanks are one separator and a tab belongs to its word. The words after the
-// third are never used, so they are not collected. A missing word is empty.
+// The first six words of a line split at blanks only, strtok-style: runs of
+// blanks are one separator and a tab belongs to its word. No command reads
+// more than six (box), so the rest are not collected. A missing word is empty.
+inline constexpr int PAROLE_MASSIME = 6;
 struct Parole {
-    std::array<std::string_view, 3> parola;  // command, number, triplet text
-    int quante;                               // how many of them the line has
+    std::array<std::string_view, PAROLE_MASSIME> parola;  // command, number, then the rest
+    int quante;  // how many of them the line has, at most six
 };
 Parole dividi_parole(std::string_view riga);
 

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
     std::string copia = testo;
     const Parole parole = dividi_parole(testo);
     char* parola = std::strtok(copia.data(), " ");
-    for (int i = 0; i < 3; ++i, parola = std::strtok(nullptr, " ")) {
+    for (int i = 0; i < PAROLE_MASSIME; ++i, parola = std::strtok(nullptr, " ")) {
         if ((parola != nullptr) != (i < parole.quante))
             __builtin_trap();
         if (parola != nullptr && parole.parola[static_cast<std::size_t>(i)] != parola)

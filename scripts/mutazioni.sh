@@ -17,7 +17,7 @@ editor_livelli/file_livello.cpp ~ modi | O_NONBLOCK, 0666 ~ modi | O_NONBLOCK, 0
 editor_livelli/file_livello.cpp ~     if (salvati >= 0) { ~     if (false) { ~ failed overwrite: old bytes not put back
 editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore scrittura file", errore)); ~         (void)errore; ~ dropped report of a failed write
 editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore lettura file", errore)); ~         (void)errore; ~ dropped report of a failed read
-editor_livelli/file_livello.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
+editor_livelli/ingresso.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
 editor_livelli/copia_hup.cpp ~     if (copia.schema != nullptr && schema_modificato(*copia.schema)) { ~     if (copia.schema != nullptr && (schema_modificato(*copia.schema) || true)) { ~ hang-up copy written without changes
 editor_livelli/file_livello.cpp ~         ricorda_su_disco(schema); ~         (void)0; ~ a save not remembered as saved
 editor_livelli/copia_hup.cpp ~     std::signal(SIGXFSZ, SIG_IGN); ~  ~ the file-size limit kills the editor
@@ -39,6 +39,7 @@ editor_livelli/ingresso.cpp ~ return terminale && c == '\r' ? '\n' : c; ~ return
 editor_livelli/ingresso.cpp ~ const std::size_t fine = riga.find_first_of("\n\r"); ~ const std::size_t fine = std::string::npos; ~ a paste runs only its first line
 editor_livelli/ingresso.cpp ~         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {<NL>            attendi_ingresso(); ~         } else if (false) {<NL>            attendi_ingresso(); ~ non-blocking input read as its end
 editor_livelli/ingresso.cpp ~             annullata = true; ~             annullata = false; ~ Ctrl-C runs the line typed so far
+editor_livelli/interprete.cpp ~     if (!ingresso_da_terminale() || ingresso_perduto() || !schema_modificato(schema)) ~     if (!ingresso_da_terminale() || ingresso_perduto() || (schema_modificato(schema) && false)) ~ quit asks even with nothing unsaved
 editor_livelli/ciclo.cpp ~ if (!std::isdigit(static_cast<unsigned char>(linea[0]))) ~ if (true) ~ digit-first lines run
 editor_livelli/opzioni.cpp ~     if (v.quanti < 3) { ~     if (v.quanti < 2) { ~ -t2i takes two values
 editor_livelli/opzioni.cpp ~ return optind < argc ? argv[optind] : nullptr; ~ return nullptr; ~ the level file on the command line ignored

@@ -2,12 +2,16 @@
 // and history, and which stream carries what.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "interprete.h"
 #include "messaggi_editor.h"
 #include "processo.h"
 #include "schema_testo.h"
 
 namespace {
+
+const std::string DOMANDA_USCITA = "modifiche non salvate: uscire lo stesso? ";
 
 class AlTerminale : public testing::Test {
 protected:
@@ -21,6 +25,15 @@ protected:
     {
         t.digita(tasti + "\r");
         ASSERT_TRUE(t.attendi(prompt)) << "after " << tasti << ":\n" << t.schermo();
+    }
+
+    // quit with unsaved changes: the question, then yes.
+    void esci_confermando()
+    {
+        t.digita("quit\r");
+        ASSERT_TRUE(t.attendi(DOMANDA_USCITA)) << t.schermo();
+        t.digita("y\r");
+        EXPECT_EQ(t.fine(), 255);
     }
 };
 
@@ -57,8 +70,7 @@ TEST_F(AlTerminale, MessaggiSuStandardErrorSoloPromptEdEcoSulTerminale)
     // The terminal shows no message of the editor's own.
     for (const char* messaggio : {"riconosciuto", "consentita", "Programma", "1,2,3|"})
         EXPECT_EQ(t.schermo().find(messaggio), std::string::npos) << messaggio;
-    riga("quit", "");
-    EXPECT_EQ(t.fine(), 255);
+    esci_confermando();
 }
 
 TEST_F(AlTerminale, QuitConBlancoDavantiTermina)
@@ -147,8 +159,7 @@ TEST_F(AlTerminale, EditOffreLaRigaDaCambiare)
     riga("", "input@7> ");
     EXPECT_TRUE(t.errori().ends_with("91,2,3|" + ripeti("1,2,3|", 9) + "\n" + ripeti("1,2,3|", 40) +
                                      "91,2,3|" + ripeti("1,2,3|", 9) + "\n"));
-    riga("quit", "");
-    EXPECT_EQ(t.fine(), 255);
+    esci_confermando();
 }
 
 // After Ctrl-C the terminal shows ^C, then the prompt on a line of its own.
@@ -186,8 +197,7 @@ TEST_F(AlTerminale, CtrlCNonButtaViaIlLivello)
     riga("show 5", "input@5> ");
     EXPECT_EQ(t.errori().substr(prima.size()), riga_di("4,5,6|") + riga_di("0,0,0|"));
     EXPECT_EQ(prima, BANNER + "file gi\xC3\xA0 esistente\n");
-    riga("quit", "");
-    EXPECT_EQ(t.fine(), 255);
+    esci_confermando();
 }
 
 TEST_F(AlTerminale, RigheIncollateInsiemeVengonoEseguiteTutte)
@@ -201,8 +211,8 @@ TEST_F(AlTerminale, RigheIncollateInsiemeVengonoEseguiteTutte)
     // Each line is a history entry of its own.
     t.digita("\x1b[A\x1b[A");
     ASSERT_TRUE(t.attendi("4 not run"));
-    t.digita("\x15quit\r");
-    EXPECT_EQ(t.fine(), 255);
+    t.digita("\x15");
+    esci_confermando();
 }
 
 TEST_F(AlTerminale, RispostaDigitataInAnticipo)
@@ -217,6 +227,69 @@ TEST_F(AlTerminale, RispostaDigitataInAnticipo)
     EXPECT_TRUE(t.errori().ends_with(riga_di("3,0,0|"))) << t.errori();
     riga("quit", "");
     EXPECT_EQ(t.fine(), 255);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UscitaAlTerminale, ConModificheNonSalvateChiedePrima)
+{
+    const struct {
+        const char* come;    // how the person leaves
+        const char* tasti;
+    } uscite[] = {{"quit", "quit\r"}, {"Ctrl-D", "\x04"}};
+    const struct {
+        const char* nome;
+        const char* tasti;
+        bool esce;
+    } risposte[] = {{"y", "Y\r", true}, {"n", "n\r", false}, {"Ctrl-C", "\x03", false}};
+    for (const auto& uscita : uscite) {
+        for (const auto& risposta : risposte) {
+            SCOPED_TRACE(std::string(uscita.come) + ", answer " + risposta.nome);
+            CartellaTemporanea cartella;
+            Terminale t({EDITOR_LIVELLI}, cartella.percorso());
+            ASSERT_TRUE(t.attendi("input@1> "));
+            t.digita("fill 2 1,2,3\r");
+            ASSERT_TRUE(t.attendi("input@2> "));
+            t.digita(uscita.tasti);
+            ASSERT_TRUE(t.attendi(DOMANDA_USCITA)) << t.schermo();
+            t.digita(risposta.tasti);
+            if (risposta.esce) {
+                EXPECT_EQ(t.fine(), 255);
+                continue;
+            }
+            // Back at the prompt, the grid as it was; asked again next time.
+            ASSERT_TRUE(t.attendi("input@2> ")) << t.schermo();
+            t.digita("show\r");
+            ASSERT_TRUE(t.attendi("input@2> "));
+            EXPECT_TRUE(t.errori().ends_with(ripeti("1,2,3|", 50) + "\n")) << t.errori();
+            t.digita(uscita.tasti);
+            ASSERT_TRUE(t.attendi(DOMANDA_USCITA)) << t.schermo();
+            t.digita("y\r");
+            EXPECT_EQ(t.fine(), 255);
+            EXPECT_FALSE(std::filesystem::exists(cartella.file("level.map")));
+        }
+    }
+}
+
+TEST(UscitaAlTerminale, SenzaModificheNonChiede)
+{
+    // Nothing typed; a level saved; a level loaded.
+    const char* sessioni[] = {"", "fill 2 1,2,3\rsave\r", "fill 2 1,2,3\rsave\rnull\rload\r"};
+    for (const char* sessione : sessioni) {
+        for (const char* uscita : {"quit\r", "\x04"}) {
+            SCOPED_TRACE(std::string(sessione) + uscita);
+            CartellaTemporanea cartella;
+            Terminale t({EDITOR_LIVELLI}, cartella.percorso());
+            ASSERT_TRUE(t.attendi("input@1> "));
+            t.digita(std::string(sessione) + "line 4\r");
+            ASSERT_TRUE(t.attendi("input@4> "));
+            t.digita(uscita);
+            EXPECT_EQ(t.fine(), 255);
+            EXPECT_EQ(t.schermo().find("modifiche"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "testo.h"
 
@@ -38,27 +39,27 @@ TEST(LeggiIntero, RegoleDiAtoiConLimitiA32Bit)
         EXPECT_EQ(leggi_intero(caso.testo), caso.atteso) << '"' << caso.testo << '"';
 }
 
-TEST(DividiParole, SoloIlBlancoSepara)
+TEST(DividiParole, SoloIlBlancoSeparaFinoASeiParole)
 {
     const struct {
         const char* riga;
-        int quante;
-        std::string prima, seconda, terza;
+        std::vector<std::string> parole;
     } casi[] = {
-        {"", 0, "", "", ""},
-        {"     ", 0, "", "", ""},
-        {"show", 1, "show", "", ""},
-        {"  add   5  1,2,3  ", 3, "add", "5", "1,2,3"},
-        {"add 5 1, 2, 3", 3, "add", "5", "1,"},  // later words are dropped
-        {"quit\t", 1, "quit\t", "", ""},         // a tab belongs to its word
-        {"a\tb c", 2, "a\tb", "c", ""},
+        {"", {}},
+        {"     ", {}},
+        {"show", {"show"}},
+        {"  add   5  1,2,3  ", {"add", "5", "1,2,3"}},
+        {"add 5 1, 2, 3", {"add", "5", "1,", "2,", "3"}},
+        {"box 0 0 36 49 1,2,3", {"box", "0", "0", "36", "49", "1,2,3"}},
+        {"box 0 0 36 49 1,2,3 7 8", {"box", "0", "0", "36", "49", "1,2,3"}},  // later words are dropped
+        {"quit\t", {"quit\t"}},  // a tab belongs to its word
+        {"a\tb c", {"a\tb", "c"}},
     };
     for (const auto& caso : casi) {
         const Parole p = dividi_parole(caso.riga);
-        EXPECT_EQ(p.quante, caso.quante) << '"' << caso.riga << '"';
-        EXPECT_EQ(p.parola[0], caso.prima);
-        EXPECT_EQ(p.parola[1], caso.seconda);
-        EXPECT_EQ(p.parola[2], caso.terza);
+        EXPECT_EQ(p.quante, static_cast<int>(caso.parole.size())) << '"' << caso.riga << '"';
+        for (std::size_t i = 0; i < p.parola.size(); ++i)
+            EXPECT_EQ(p.parola[i], i < caso.parole.size() ? caso.parole[i] : "") << '"' << caso.riga << '"';
     }
 }
 

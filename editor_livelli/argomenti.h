@@ -1,0 +1,13 @@
+// What the interpreter hands every command it runs.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// N has already passed the row test; a word the line lacks is empty.
+struct Argomenti {
+    int n;
+    int riga_corrente;
+    std::string_view terza;                 // add's and fill's triplet, copy's M, box's C1
+    std::array<std::string_view, 3> oltre;  // the fourth to sixth words: box's R2, C2, triplet
+};
