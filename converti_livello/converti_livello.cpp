@@ -132,6 +132,9 @@ void da_tmx_a_livello(const char* dentro, const char* fuori)
     const LetturaTmx lettura = leggi_tmx(testo, cartella_di(dentro));
     if (!lettura.riuscita)
         esci(std::string(dentro) + ": " + lettura.errore);
+    // Status 0 still: the level is whole, but what it cannot keep is said.
+    for (const std::string& cosa : lettura.tralasciati)
+        std::fprintf(stderr, "converti_livello: %s: lasciato fuori %s\n", dentro, cosa.c_str());
     const Immagine immagine = immagine_schema(lettura.schema);
     scrivi_al_posto(fuori, std::string_view(reinterpret_cast<const char*>(immagine.data()), immagine.size()));
 }

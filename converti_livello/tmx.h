@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "schema.h"
 
@@ -20,6 +21,9 @@ struct LetturaTmx {
     bool riuscita;
     std::string errore;  // what is wrong, naming the layer and cell or the element
     Schema schema;
+    // What the map holds that a level cannot keep, one entry each, in the
+    // map's order: "lo strato \"decor\"", "lo strato di oggetti \"x\" (3 oggetti)".
+    std::vector<std::string> tralasciati;
 };
 
 // Reads what Tiled saves for such a map: CSV, base64 alone or with zlib, gzip

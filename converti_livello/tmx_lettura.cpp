@@ -219,11 +219,36 @@ Esito valore_di(std::uint32_t gid, const std::vector<Tileset>& tileset, const ch
     return {true, {}};
 }
 
+bool nostro_strato(std::string_view nome)
+{
+    return std::any_of(std::begin(STRATI), std::end(STRATI), [&](const Strato& s) { return nome == s.nome; });
+}
+
+// Every layer the level has no place for, groups entered: a designer's
+// decor or objects must not vanish without a word.
+void tralasciati_in(const pugi::xml_node& genitore, std::vector<std::string>& tralasciati)
+{
+    for (const pugi::xml_node nodo : genitore.children()) {
+        const std::string nome = std::string("\"") + nodo.attribute("name").value() + "\"";
+        const std::string_view tipo = nodo.name();
+        if (tipo == "layer" && !nostro_strato(nodo.attribute("name").value()))
+            tralasciati.push_back("lo strato " + nome);
+        else if (tipo == "objectgroup") {
+            const auto oggetti = std::distance(nodo.children("object").begin(), nodo.children("object").end());
+            tralasciati.push_back("lo strato di oggetti " + nome + " (" + std::to_string(oggetti) +
+                                  (oggetti == 1 ? " oggetto)" : " oggetti)"));
+        } else if (tipo == "imagelayer")
+            tralasciati.push_back("lo strato d'immagine " + nome);
+        else if (tipo == "group")
+            tralasciati_in(nodo, tralasciati);
+    }
+}
+
 }  // namespace
 
 LetturaTmx leggi_tmx(std::string_view testo, const std::string& cartella)
 {
-    LetturaTmx lettura{false, {}, {}};
+    LetturaTmx lettura{false, {}, {}, {}};
     pugi::xml_document documento;
     const pugi::xml_parse_result analisi = documento.load_buffer(testo.data(), testo.size());
     if (!analisi) {
@@ -291,5 +316,6 @@ LetturaTmx leggi_tmx(std::string_view testo, const std::string& cartella)
     }
     lettura.riuscita = true;
     lettura.schema = schema;
+    tralasciati_in(mappa, lettura.tralasciati);
     return lettura;
 }

@@ -178,6 +178,39 @@ TEST(Converti, MappeSbagliateRifiutateSenzaToccareIlLivello)
     EXPECT_EQ(cartella.voci(), 2);  // no temporary file left behind
 }
 
+TEST(Converti, DiceCosaLasciaFuori)
+{
+    Schema schema{};
+    cella(schema, 2, 3) = 0x01020304;
+    const std::string buona = tmx_del_livello(schema);
+    // A hidden tile layer of another name: its data is never looked at.
+    const std::string decor = " <layer id=\"9\" name=\"decor\" width=\"50\" height=\"37\" visible=\"0\">\n"
+                              "  <data encoding=\"csv\">7</data>\n </layer>\n";
+    const struct {
+        std::string aggiunta;  // put in before </map>
+        std::string errori;
+    } casi[] = {
+        {"", ""},
+        {decor, "converti_livello: m.tmx: lasciato fuori lo strato \"decor\"\n"},
+        {" <objectgroup id=\"6\" name=\"nemici\"><object id=\"1\" x=\"3\" y=\"4\"/>"
+         "<object id=\"2\" x=\"5\" y=\"6\"/></objectgroup>\n"
+         " <group id=\"7\" name=\"g\"><imagelayer id=\"8\" name=\"cielo\"/>"
+         "<objectgroup id=\"10\" name=\"uno\"><object id=\"3\"/></objectgroup></group>\n",
+         "converti_livello: m.tmx: lasciato fuori lo strato di oggetti \"nemici\" (2 oggetti)\n"
+         "converti_livello: m.tmx: lasciato fuori lo strato d'immagine \"cielo\"\n"
+         "converti_livello: m.tmx: lasciato fuori lo strato di oggetti \"uno\" (1 oggetto)\n"},
+    };
+    CartellaTemporanea cartella;
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.errori);
+        scrivi_file(cartella.file("m.tmx"), con(buona, "</map>", caso.aggiunta + "</map>"));
+        const Esito esito = converti(cartella, "m.tmx", "out.map");
+        EXPECT_EQ(esito.stato, 0);
+        EXPECT_EQ(esito.errori, caso.errori);
+        EXPECT_EQ(leggi_file(cartella.file("out.map")), immagine_come_testo(schema));
+    }
+}
+
 // ---- With the real Tiled, headless.
 
 class ConTiled : public testing::Test {
