@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,11 +135,7 @@ TEST(Salva, OgniFallimentoERiferito)
     // vanish in silence, nor kill the editor (SIGXFSZ keeps its default
     // here, as in a shell after `ulimit -f`).
     CartellaTemporanea limitata;
-    esito = editor(limitata, "fill 0 1,1,1\nsave\nshow 0\nquit\n", [] {
-        std::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limite{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limite);
-    });
+    esito = editor(limitata, "fill 0 1,1,1\nsave\nshow 0\nquit\n", con_limite_file(4096));
     EXPECT_EQ(esito.stato, 255);
     EXPECT_NE(esito.errori.find(std::string("errore scrittura file: ") + std::strerror(EFBIG) + "\n" +
                                 riga_di("1,1,1|")),
@@ -205,10 +200,7 @@ TEST(Salva, SovrascritturaFallitaLasciaIlVecchioLivello)
         CartellaTemporanea cartella;
         const std::string vecchio = byte_vari(vecchia, 5);
         scrivi_file(cartella.file("level.map"), vecchio);
-        const Esito esito = editor(cartella, "fill 0 1,1,1\nsave\ny\nshow 0\nquit\n", [] {
-            const rlimit limite{4096, 4096};
-            ::setrlimit(RLIMIT_FSIZE, &limite);
-        });
+        const Esito esito = editor(cartella, "fill 0 1,1,1\nsave\ny\nshow 0\nquit\n", con_limite_file(4096));
         SCOPED_TRACE(vecchia);
         EXPECT_EQ(esito.stato, 255);
         EXPECT_NE(esito.errori.find(std::string("errore scrittura file: ") + std::strerror(EFBIG) +

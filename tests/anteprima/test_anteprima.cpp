@@ -11,7 +11,6 @@
 #include <csignal>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 #include <thread>
 
 #include "pixel.h"
@@ -383,11 +382,8 @@ TEST(Anteprima, UnBmpNonRiuscitoNonLasciaMezzoFile)
     scrivi_bmp(cartella.file("vecchio.bmp"));
     const std::string prima = leggi_file(cartella.file("vecchio.bmp"));
     // Under a size limit (SIGXFSZ at its default, as after `ulimit -f`).
-    const Esito esito = esegui({{ANTEPRIMA_LIVELLO, "--bmp", "vecchio.bmp"}, "", cartella.percorso(), [] {
-                                    std::signal(SIGXFSZ, SIG_DFL);
-                                    const rlimit limite{65536, 65536};
-                                    ::setrlimit(RLIMIT_FSIZE, &limite);
-                                }});
+    const Esito esito = esegui({{ANTEPRIMA_LIVELLO, "--bmp", "vecchio.bmp"}, "", cartella.percorso(),
+                                con_limite_file(65536)});
     EXPECT_EQ(esito.stato, 1);
     EXPECT_TRUE(esito.errori.starts_with("anteprima_livello: impossibile scrivere vecchio.bmp: ")) << esito.errori;
     EXPECT_EQ(leggi_file(cartella.file("vecchio.bmp")), prima);

@@ -6,7 +6,6 @@
 #include <SDL.h>
 #include <climits>
 #include <csignal>
-#include <sys/resource.h>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -101,11 +100,8 @@ TEST(Converti, UnaScritturaFallitaNonLasciaMezzoFile)
     scrivi_file(cartella.file("l.map"), immagine_come_testo(livelli_di_prova()[1]));
     ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);  // the tileset pictures are there now
     scrivi_file(cartella.file("l.tmx"), "la mappa di prima");
-    const Esito esito = esegui({{CONVERTI_LIVELLO, "l.map", "l.tmx"}, "", cartella.percorso(), [] {
-                                    std::signal(SIGXFSZ, SIG_DFL);
-                                    const rlimit limite{16384, 16384};
-                                    ::setrlimit(RLIMIT_FSIZE, &limite);
-                                }});
+    const Esito esito =
+        esegui({{CONVERTI_LIVELLO, "l.map", "l.tmx"}, "", cartella.percorso(), con_limite_file(16384)});
     EXPECT_EQ(esito.stato, 1);
     EXPECT_EQ(esito.errori, std::string("converti_livello: impossibile scrivere l.tmx: ") + std::strerror(EFBIG) + "\n");
     EXPECT_EQ(leggi_file(cartella.file("l.tmx")), "la mappa di prima");

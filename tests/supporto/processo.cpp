@@ -14,6 +14,7 @@
 #include <pty.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -157,6 +158,15 @@ CartellaTemporanea::~CartellaTemporanea()
     std::filesystem::permissions(percorso_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignorato);
     std::filesystem::remove_all(percorso_, ignorato);
+}
+
+std::function<void()> con_limite_file(std::size_t byte)
+{
+    return [byte] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limite{byte, byte};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    };
 }
 
 int CartellaTemporanea::voci() const

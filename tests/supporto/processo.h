@@ -40,6 +40,10 @@ struct Avvio {
 // current test fails, naming the program and the limit.
 Esito esegui(const Avvio& avvio);
 
+// For Avvio::nel_figlio: no file the child writes may grow past `byte`,
+// and SIGXFSZ is at its default, as in a shell after `ulimit -f`.
+std::function<void()> con_limite_file(std::size_t byte);
+
 // A fresh directory under /tmp, removed with its content on destruction.
 class CartellaTemporanea {
 public:
