@@ -200,11 +200,13 @@ bool chiude(const SDL_Event& evento)
 
 // Reads the followed file for a redraw: false keeps the last picture. A
 // removed file is an empty level until it comes back; any other failure
-// is said once, until the file can be read again.
+// is said once, until the file can be read again. A FIFO is refused: its
+// writer would hold the window until it wrote, and what it wrote is gone
+// once read.
 bool rileggi(const char* file, Schema& livello, bool& detto)
 {
     file_in_lettura();
-    const int errore = leggi_livello(file, livello);
+    const int errore = leggi_livello(file, livello, false);
     if (errore == ENOENT)
         livello = Schema{};
     if (errore == 0 || errore == ENOENT) {

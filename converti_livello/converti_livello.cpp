@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "lettura.h"
 #include "tessere.h"
 #include "tmx.h"
 
@@ -39,34 +40,6 @@ std::string cartella_di(const char* file)
 {
     const std::filesystem::path percorso(file);
     return percorso.has_parent_path() ? percorso.parent_path().string() : ".";
-}
-
-// Up to `massimo` bytes of a file; false with errno set.
-bool leggi_file(const char* file, std::string& contenuto, std::size_t massimo)
-{
-    const int fd = ::open(file, O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    char blocco[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, blocco, sizeof blocco);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int errore = errno;
-            ::close(fd);
-            errno = errore;
-            return false;
-        }
-        if (n == 0 || contenuto.size() >= massimo)
-            break;
-        contenuto.append(blocco, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (contenuto.size() > massimo)
-        contenuto.resize(massimo);
-    return true;
 }
 
 // OUT goes to a temporary file beside it, renamed into place: a failed or
@@ -104,12 +77,10 @@ void scrivi_al_posto(const char* file, std::string_view contenuto)
 
 void da_livello_a_tmx(const char* dentro, const char* fuori)
 {
-    std::string byte;
-    if (!leggi_file(dentro, byte, DIMENSIONE_IMMAGINE))
-        esci(std::string("impossibile leggere ") + dentro + ": " + std::strerror(errno));
     // A shorter file leaves the remaining cells empty, as in the editor.
     Schema schema{};
-    sovrapponi_immagine(schema, std::span(reinterpret_cast<const unsigned char*>(byte.data()), byte.size()));
+    if (const int errore = leggi_livello(dentro, schema))
+        esci(std::string("impossibile leggere ") + dentro + ": " + std::strerror(errore));
     // The pictures go next to the map, where its <image> elements name them.
     const std::string cartella = cartella_di(fuori);
     for (const char* nome : {NOME_BLOCCHI, NOME_BYTE}) {
@@ -125,11 +96,13 @@ void da_livello_a_tmx(const char* dentro, const char* fuori)
 
 void da_tmx_a_livello(const char* dentro, const char* fuori)
 {
-    std::string testo;
     // A map of this size is some hundred kilobytes; past 64 MiB it is not one.
-    if (!leggi_file(dentro, testo, std::size_t{64} << 20))
-        esci(std::string("impossibile leggere ") + dentro + ": " + std::strerror(errno));
-    const LetturaTmx lettura = leggi_tmx(testo, cartella_di(dentro));
+    FileLetto letto = leggi_file(dentro, {std::size_t{64} << 20, true, nullptr});
+    if (letto.errore == 0 && letto.troncato)
+        letto.errore = EFBIG;
+    if (letto.errore != 0)
+        esci(std::string("impossibile leggere ") + dentro + ": " + std::strerror(letto.errore));
+    const LetturaTmx lettura = leggi_tmx(letto.byte, cartella_di(dentro));
     if (!lettura.riuscita)
         esci(std::string(dentro) + ": " + lettura.errore);
     // Status 0 still: the level is whole, but what it cannot keep is said.

@@ -26,7 +26,7 @@ void su_chiusura(int segnale)
         const Immagine immagine = immagine_schema(*copia.schema);
         const int fd = ::open(copia.nome_hup.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (fd >= 0) {
-            (void)scrivi_tutto(fd, immagine.data(), immagine.size(), ::write);
+            (void)scrivi_tutto(fd, immagine.data(), immagine.size());
             ::close(fd);
         }
     }

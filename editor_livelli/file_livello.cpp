@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "copia_hup.h"
 #include "ingresso.h"
+#include "lettura.h"
+#include "sistema.h"
 #include "uscita.h"
 
 namespace {
@@ -22,19 +23,28 @@ struct FileLivello {
 FileLivello livello;
 
 // Opening must never wait: a FIFO without its other end would hang open()
-// for ever. The transfer itself then blocks as usual.
-int apri(const char* nome, int modi)
+// for ever. The write itself then blocks as usual.
+int apri_per_scrivere(const char* nome, int modi)
 {
-    const int fd = ::open(nome, modi | O_NONBLOCK, 0666);
+    const OperazioniFile& os = operazioni_file();
+    const int fd = os.apri(nome, modi | O_NONBLOCK, 0666);
     if (fd >= 0)
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        os.controlla(fd, F_SETFL, os.controlla(fd, F_GETFL, 0) & ~O_NONBLOCK);
     return fd;
 }
+
+// How save came to its descriptor: `sul_vecchio` for an existing file,
+// `leggibile` when its old bytes can be read back through it too.
+struct Apertura {
+    int fd = -1;
+    bool sul_vecchio = false;
+    bool leggibile = false;
+};
 
 bool file_regolare(int fd, off_t& lunghezza)
 {
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (operazioni_file().stato(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     lunghezza = info.st_size;
     return true;
@@ -43,52 +53,41 @@ bool file_regolare(int fd, off_t& lunghezza)
 // Writes the image over the old level in place, so the file keeps its inode,
 // mode, owner and links, and cuts the old tail only once the whole image is
 // in. When the write fails half-way, the old bytes go back where the new
-// ones went: the file then holds the old level, never a mix.
-bool sovrascrivi(int fd, const Immagine& immagine, off_t lunghezza)
+// ones went: the file then holds the old level, never a mix. The safety
+// copy is read through the same descriptor, so it is this file's.
+bool sovrascrivi(int fd, bool leggibile, const Immagine& immagine, off_t lunghezza)
 {
     // A file we may write but not read gets no safety copy: it is written
     // as before, and a failure leaves it as the system left it.
     unsigned char vecchi[DIMENSIONE_IMMAGINE];
-    ssize_t salvati = -1;
-    const int lettura = apri(livello.nome.c_str(), O_RDONLY);
-    if (lettura >= 0) {
-        salvati = leggi_tutto(lettura, vecchi, sizeof vecchi, ::read);
-        ::close(lettura);
-    }
-    const std::size_t scritti = scrivi_quanto_possibile(fd, immagine.data(), immagine.size(), ::write);
+    const ssize_t salvati = leggibile ? leggi_tutto_da(fd, vecchi, sizeof vecchi, 0) : -1;
+    const std::size_t scritti = scrivi_quanto_possibile(fd, immagine.data(), immagine.size());
     if (scritti == immagine.size())
         return lunghezza <= static_cast<off_t>(immagine.size()) ||
-               ::ftruncate(fd, static_cast<off_t>(immagine.size())) == 0;
+               operazioni_file().tronca(fd, static_cast<off_t>(immagine.size())) == 0;
     const int errore = errno;
     if (salvati >= 0) {
-        const std::size_t da_rimettere = std::min(scritti, static_cast<std::size_t>(salvati));
-        std::size_t rimessi = 0;
-        while (rimessi < da_rimettere) {
-            const ssize_t n = ::pwrite(fd, vecchi + rimessi, da_rimettere - rimessi,
-                                       static_cast<off_t>(rimessi));
-            if (n <= 0 && errno != EINTR)
-                break;
-            if (n > 0)
-                rimessi += static_cast<std::size_t>(n);
-        }
+        (void)scrivi_quanto_possibile_a(fd, vecchi, std::min(scritti, static_cast<std::size_t>(salvati)), 0);
         if (static_cast<off_t>(scritti) > lunghezza)
-            (void)!::ftruncate(fd, lunghezza);
+            (void)operazioni_file().tronca(fd, lunghezza);
     }
     errno = errore;
     return false;
 }
 
-// Writes the image and closes the descriptor. A close that fails can be the
-// first word of a write the disk refused (quota, NFS), so it is reported too.
-bool scrivi_e_chiudi(int fd, const Schema& schema, bool sul_vecchio)
+// Writes the image, flushes it to the disk and closes the descriptor: a
+// save said to be done is on the disk. A close that fails can be the first
+// word of a write the disk refused (quota, NFS), so it is reported too.
+bool scrivi_e_chiudi(int fd, const Schema& schema, const Apertura& apertura)
 {
     const Immagine immagine = immagine_schema(schema);
     off_t lunghezza = 0;
-    bool riuscito = sul_vecchio && file_regolare(fd, lunghezza)
-                        ? sovrascrivi(fd, immagine, lunghezza)
-                        : scrivi_tutto(fd, immagine.data(), immagine.size(), ::write);
+    bool riuscito = apertura.sul_vecchio && file_regolare(fd, lunghezza)
+                        ? sovrascrivi(fd, apertura.leggibile, immagine, lunghezza)
+                        : scrivi_tutto(fd, immagine.data(), immagine.size());
+    riuscito = riuscito && sincronizza(fd);
     int errore = errno;
-    if (::close(fd) != 0 && riuscito) {
+    if (operazioni_file().chiudi(fd) != 0 && riuscito) {
         riuscito = false;
         errore = errno;
     }
@@ -98,39 +97,40 @@ bool scrivi_e_chiudi(int fd, const Schema& schema, bool sul_vecchio)
 }
 
 // The descriptor to write the grid to, or -1 when the person said no or
-// the file could not be opened (already reported). `sul_vecchio` tells
-// whether it is an existing file.
-int apri_per_salvare(bool& sul_vecchio)
+// the file could not be opened (already reported).
+Apertura apri_per_salvare()
 {
     const char* nome = livello.nome.c_str();
-    sul_vecchio = false;
-    const int fd = apri(nome, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
-    if (fd >= 0)
-        return fd;
+    Apertura apertura;
+    apertura.fd = apri_per_scrivere(nome, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
+    if (apertura.fd >= 0)
+        return apertura;
     if (errno != EEXIST) {
         // "errore apertura file: %s\n" with the system's text: perror's form.
         scrivi_errore(forma_perror("errore apertura file", errno));
-        return -1;
+        return apertura;
     }
     scrivi_errore("file gi\xC3\xA0 esistente\n");
     if (!chiedi_conferma("vuoi sovrascriverlo?"))
-        return -1;
-    const int riaperto = apri(nome, O_WRONLY);
-    if (riaperto < 0)
+        return apertura;
+    apertura.sul_vecchio = true;
+    apertura.leggibile = true;
+    apertura.fd = apri_per_scrivere(nome, O_RDWR);
+    off_t lunghezza = 0;
+    if (apertura.fd >= 0 && !file_regolare(apertura.fd, lunghezza)) {
+        // A FIFO opened for reading too would take the level with no reader
+        // there to get it: only a regular file gets the safety copy.
+        operazioni_file().chiudi(apertura.fd);
+        apertura.fd = -1;
+        errno = EACCES;
+    }
+    if (apertura.fd < 0 && errno == EACCES) {
+        apertura.leggibile = false;
+        apertura.fd = apri_per_scrivere(nome, O_WRONLY);
+    }
+    if (apertura.fd < 0)
         scrivi_errore(forma_perror("errore salvataggio", errno));
-    sul_vecchio = true;
-    return riaperto;
-}
-
-// A FIFO whose writer has written nothing would give an empty level in
-// silence, or wait for ever once the descriptor blocks again.
-bool senza_scrittore(int fd)
-{
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode))
-        return false;
-    pollfd attesa{fd, POLLIN, 0};
-    return ::poll(&attesa, 1, 0) <= 0 || !(attesa.revents & POLLIN);
+    return apertura;
 }
 
 }  // namespace
@@ -141,56 +141,31 @@ void imposta_file_livello(std::string_view nome)
     imposta_file_copia(nome);
 }
 
-ssize_t leggi_tutto(int fd, void* dati, std::size_t quanti, FunzioneLettura lettura)
-{
-    auto* p = static_cast<char*>(dati);
-    std::size_t totale = 0;
-    while (totale < quanti) {
-        const ssize_t letti = lettura(fd, p + totale, quanti - totale);
-        if (letti < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (letti == 0)
-            break;
-        totale += static_cast<std::size_t>(letti);
-    }
-    return static_cast<ssize_t>(totale);
-}
-
 void comando_save(Schema& schema, const Argomenti&)
 {
-    bool sul_vecchio = false;
-    const int fd = apri_per_salvare(sul_vecchio);
-    if (fd < 0)
+    const Apertura apertura = apri_per_salvare();
+    if (apertura.fd < 0)
         return;
-    if (scrivi_e_chiudi(fd, schema, sul_vecchio))
+    if (scrivi_e_chiudi(apertura.fd, schema, apertura))
         ricorda_su_disco(schema);
 }
 
 void comando_load(Schema& schema, const Argomenti&)
 {
-    const int fd = apri(livello.nome.c_str(), O_RDONLY);
-    if (fd < 0 || senza_scrittore(fd)) {
-        scrivi_errore(forma_perror("errore apertura file", fd < 0 ? errno : ENXIO));
-        if (fd >= 0)
-            ::close(fd);
+    // A FIFO is read from its writer; Ctrl-C at a terminal ends the wait.
+    // The file goes into a copy, so a read that fails half-way leaves the
+    // grid intact.
+    const FileLetto letto =
+        leggi_file(livello.nome.c_str(), {DIMENSIONE_IMMAGINE, true, interruzione_arrivata});
+    if (letto.errore != 0) {
+        scrivi_errore(forma_perror(letto.aperto ? "errore lettura file" : "errore apertura file", letto.errore));
         return;
     }
-    // Read into a copy, so a read that fails half-way leaves the grid intact.
-    Immagine immagine{};
-    const ssize_t letti = leggi_tutto(fd, immagine.data(), immagine.size(), ::read);
-    const int errore = errno;
-    ::close(fd);
-    if (letti < 0) {
-        scrivi_errore(forma_perror("errore lettura file", errore));
-        return;
-    }
-    const std::span<const unsigned char> byte(immagine.data(), static_cast<std::size_t>(letti));
+    const std::span<const unsigned char> byte(reinterpret_cast<const unsigned char*>(letto.byte.data()),
+                                              letto.byte.size());
     sovrapponi_immagine(schema, byte);
     // Cells the file did not reach still hold unsaved work.
-    Schema letto{};
-    sovrapponi_immagine(letto, byte);
-    ricorda_su_disco(letto);
+    Schema su_disco{};
+    sovrapponi_immagine(su_disco, byte);
+    ricorda_su_disco(su_disco);
 }

@@ -221,6 +221,11 @@ bool chiedi_conferma(std::string_view domanda)
     }
 }
 
+bool interruzione_arrivata()
+{
+    return interrotto != 0;
+}
+
 void prepara_ingresso()
 {
     terminale = ::isatty(STDIN_FILENO) != 0;

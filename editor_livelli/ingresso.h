@@ -40,6 +40,10 @@ int leggi_carattere();
 // Ctrl-C count as no.
 bool chiedi_conferma(std::string_view domanda);
 
+// Whether Ctrl-C was pressed at a terminal since the last line was read:
+// a file that keeps the editor waiting gives way to it.
+bool interruzione_arrivata();
+
 // At a terminal Ctrl-C drops the line being typed instead of ending the
 // editor; elsewhere SIGINT keeps its default, so a runaway script stops.
 void prepara_ingresso();

@@ -1,9 +1,49 @@
-// Reading a level file into a grid, as every program reads it.
+// Reading a file whole, as every program reads its level, its map and the
+// map's tilesets: one way, so each gets the same guards.
+//
+// leggi_file(nome, modo)
+//   Opens NAME without ever waiting in open() (a FIFO without a writer, a
+//   terminal line), then reads it to its end or to `modo.massimo` bytes,
+//   resuming after short reads and EINTR. Nothing else is kept open.
+//   What is refused, each with its own errno:
+//     - a directory: EISDIR, `aperto` true (it opened, it cannot be read);
+//     - a device, a socket: ENODEV;
+//     - a FIFO, unless `modo.fifo`: ENOTSUP;
+//     - with `modo.fifo`, a FIFO no writer opens within ATTESA_SCRITTORE_MS:
+//       ENXIO. A FIFO with a writer is read to its end: a writer that is
+//       there but silent is waited for, as long as it takes.
+//   `modo.annullata` is asked after every EINTR, in the wait for a writer
+//   too: true ends the read there with EINTR (Ctrl-C at a terminal).
+//   On failure `byte` is empty and `errore` holds errno; `aperto` tells a
+//   file that could not be opened (false) from one that failed while read.
+//
+// leggi_livello(nome, schema)
+//   The level file as the preview and the converter read it: at most 7400
+//   bytes, a FIFO only with a writer; a shorter file leaves the cells it
+//   does not reach 0. 0, or the errno of the failure with `schema` unchanged.
 #pragma once
 
-#include "schema.h"
+#include <cstddef>
+#include <string>
 
-// Reads FILE into `schema`: a shorter file leaves the cells it does not
-// reach 0. Returns 0, or the errno of what failed, with `schema` then
-// unchanged.
-int leggi_livello(const char* file, Schema& schema);
+#include "schema.h"
+#include "trasferimento.h"
+
+inline constexpr int ATTESA_SCRITTORE_MS = 1000;
+
+struct ModoLettura {
+    std::size_t massimo = 0;            // bytes to read at most
+    bool fifo = false;                  // a FIFO is read, from its writer
+    Annullamento annullata = nullptr;   // see above; null never stops
+};
+
+struct FileLetto {
+    std::string byte;        // what was read, at most `massimo` bytes
+    int errore = 0;          // 0, or the errno of what failed
+    bool aperto = false;     // the file opened (also when the read failed)
+    bool troncato = false;   // the file goes on past `massimo`
+};
+
+FileLetto leggi_file(const char* nome, const ModoLettura& modo);
+
+int leggi_livello(const char* nome, Schema& schema, bool fifo = true);

@@ -10,18 +10,23 @@ radice=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$radice/scripts/setup.sh"
 
 MUTAZIONI=$(cat <<'LISTA'
-editor_livelli/uscita.cpp ~ scrittura(fd, p + fatti, quanti - fatti) ~ scrittura(fd, p, quanti - fatti) ~ short write: the pointer does not advance
-editor_livelli/file_livello.cpp ~ lettura(fd, p + totale, quanti - totale) ~ lettura(fd, p, quanti - totale) ~ short read: every chunk to the buffer's start
-editor_livelli/file_livello.cpp ~ ::ftruncate(fd, static_cast<off_t>(immagine.size())) == 0 ~ true ~ overwrite keeps an old, longer file's tail
+livello/trasferimento.cpp ~ os.scrivi(fd, p + fatti, quanti - fatti) ~ os.scrivi(fd, p, quanti - fatti) ~ short write: the pointer does not advance
+livello/trasferimento.cpp ~ os.leggi(fd, p + totale, quanti - totale) ~ os.leggi(fd, p, quanti - totale) ~ short read: every chunk to the buffer's start
+editor_livelli/file_livello.cpp ~ operazioni_file().tronca(fd, static_cast<off_t>(immagine.size())) == 0 ~ true ~ overwrite keeps an old, longer file's tail
 editor_livelli/file_livello.cpp ~ modi | O_NONBLOCK, 0666 ~ modi | O_NONBLOCK, 0644 ~ new file 0644 instead of 0666 less the umask
 editor_livelli/file_livello.cpp ~     if (salvati >= 0) { ~     if (false) { ~ failed overwrite: old bytes not put back
 editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore scrittura file", errore)); ~         (void)errore; ~ dropped report of a failed write
+<<<<<<< HEAD
 editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore lettura file", errore)); ~         (void)errore; ~ dropped report of a failed read
 editor_livelli/ingresso.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
+=======
+editor_livelli/file_livello.cpp ~ letto.aperto ? "errore lettura file" ~ false ? "errore lettura file" ~ a failed read reported as a failed open
+editor_livelli/file_livello.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
+>>>>>>> ed08af2 (The level library reads files one way: no wait in open, a directory, a device or an unwanted FIFO refused with its own errno, a FIFO read from its writer, a size cap; the read and write loops move there, on one table of system calls; the editor's overwrite reads its safety copy through its own descriptor and flushes to disk before a save is said done)
 editor_livelli/copia_hup.cpp ~     if (copia.schema != nullptr && schema_modificato(*copia.schema)) { ~     if (copia.schema != nullptr && (schema_modificato(*copia.schema) || true)) { ~ hang-up copy written without changes
 editor_livelli/file_livello.cpp ~         ricorda_su_disco(schema); ~         (void)0; ~ a save not remembered as saved
 editor_livelli/copia_hup.cpp ~     std::signal(SIGXFSZ, SIG_IGN); ~  ~ the file-size limit kills the editor
-editor_livelli/file_livello.cpp ~ if (fd < 0 || senza_scrittore(fd)) { ~ if (fd < 0 || (false && senza_scrittore(fd))) { ~ load of a FIFO without a writer is silent
+livello/lettura.cpp ~         errore = ENXIO; ~         errore = 0; ~ a FIFO without a writer read as an empty file
 livello/schema.cpp ~ (b << 8) ~ (b << 9) ~ encoding: b shifted wrong
 livello/schema.cpp ~ static_cast<std::int32_t>(n >> 16), ~ static_cast<std::int32_t>((n >> 16) & 0x7FFF), ~ decoding: c loses its top bit
 livello/schema.cpp ~ const std::size_t spostamento = 8 * (j % 4); ~ const std::size_t spostamento = 8 * (3 - j % 4); ~ image: big-endian cells

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "file_livello.h"
+#include "sistema.h"
+#include "trasferimento.h"
 #include "uscita.h"
 
 namespace {
@@ -57,6 +58,20 @@ ssize_t lettura_fallita(int, void*, std::size_t)
     return -1;
 }
 
+// The loops on a table whose read and write are the ones given.
+struct ConOperazioni {
+    OperazioniFile finte = operazioni_di_sistema();
+    ConOperazioni(decltype(finte.leggi) leggi, decltype(finte.scrivi) scrivi)
+    {
+        if (leggi != nullptr)
+            finte.leggi = leggi;
+        if (scrivi != nullptr)
+            finte.scrivi = scrivi;
+        usa_operazioni(&finte);
+    }
+    ~ConOperazioni() { usa_operazioni(nullptr); }
+};
+
 // No two 3-byte chunks alike, so a chunk written twice or skipped shows.
 std::string dati_vari(std::size_t quanti)
 {
@@ -70,7 +85,8 @@ TEST(ScriviTutto, RiprendeDopoScrittureBreviEInterruzioni)
 {
     disco = {};
     const std::string dati = dati_vari(7400);
-    EXPECT_TRUE(scrivi_tutto(1, dati.data(), dati.size(), scrittura_finta));
+    const ConOperazioni finte(nullptr, scrittura_finta);
+    EXPECT_TRUE(scrivi_tutto(1, dati.data(), dati.size()));
     EXPECT_EQ(disco.contenuto, dati);
 }
 
@@ -79,12 +95,13 @@ TEST(ScriviTutto, DiscoPienoARipresaNonPassaPerSuccesso)
     disco = {};
     disco.capienza = 4096;
     const std::string dati = dati_vari(7400);
-    EXPECT_FALSE(scrivi_tutto(1, dati.data(), dati.size(), scrittura_finta));
+    const ConOperazioni finte(nullptr, scrittura_finta);
+    EXPECT_FALSE(scrivi_tutto(1, dati.data(), dati.size()));
     EXPECT_EQ(errno, ENOSPC);
     EXPECT_EQ(disco.contenuto, dati.substr(0, 4096));
     disco = {};
     disco.capienza = 4096;
-    EXPECT_EQ(scrivi_quanto_possibile(1, dati.data(), dati.size(), scrittura_finta), 4096u);
+    EXPECT_EQ(scrivi_quanto_possibile(1, dati.data(), dati.size()), 4096u);
 }
 
 TEST(LeggiTutto, LeggeFinoAlLimiteOAllaFine)
@@ -95,11 +112,13 @@ TEST(LeggiTutto, LeggeFinoAlLimiteOAllaFine)
         chiamate_lettura = 0;
         std::string dati(7400, '\0');
         const std::size_t attesi = std::min<std::size_t>(lunghezza, 7400);
-        EXPECT_EQ(leggi_tutto(0, dati.data(), dati.size(), lettura_finta), static_cast<ssize_t>(attesi));
+        const ConOperazioni finte(lettura_finta, nullptr);
+        EXPECT_EQ(leggi_tutto(0, dati.data(), dati.size()), static_cast<ssize_t>(attesi));
         EXPECT_EQ(dati.substr(0, attesi), sorgente.substr(0, attesi)) << lunghezza;
     }
     char byte;
-    EXPECT_EQ(leggi_tutto(0, &byte, 1, lettura_fallita), -1);
+    const ConOperazioni fallite(lettura_fallita, nullptr);
+    EXPECT_EQ(leggi_tutto(0, &byte, 1), -1);
     EXPECT_EQ(errno, EISDIR);
 }
 

@@ -1,0 +1,56 @@
+// The real system calls, as the default table of file operations.
+#include "sistema.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int apri(const char* nome, int modi, mode_t permessi)
+{
+    return ::open(nome, modi | O_CLOEXEC, permessi);
+}
+
+int controlla(int fd, int comando, int valore)
+{
+    return ::fcntl(fd, comando, valore);
+}
+
+const OperazioniFile SISTEMA = {
+    .apri = apri,
+    .chiudi = ::close,
+    .controlla = controlla,
+    .leggi = ::read,
+    .leggi_da = ::pread,
+    .scrivi = ::write,
+    .scrivi_a = ::pwrite,
+    .stato = ::fstat,
+    .stato_nome = ::lstat,
+    .tronca = ::ftruncate,
+    .sincronizza = ::fsync,
+    .rinomina = std::rename,
+    .cancella = ::unlink,
+    .leggi_collegamento = ::readlink,
+    .cambia_modo = ::fchmod,
+    .cambia_proprietario = ::fchown,
+};
+
+const OperazioniFile* in_uso = &SISTEMA;
+
+}  // namespace
+
+const OperazioniFile& operazioni_file()
+{
+    return *in_uso;
+}
+
+void usa_operazioni(const OperazioniFile* operazioni)
+{
+    in_uso = operazioni != nullptr ? operazioni : &SISTEMA;
+}
+
+const OperazioniFile& operazioni_di_sistema()
+{
+    return SISTEMA;
+}
