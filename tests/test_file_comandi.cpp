@@ -28,22 +28,6 @@ Esito editor(const CartellaTemporanea& cartella, const std::string& script,
     return esegui({{EDITOR_LIVELLI}, script, cartella.percorso(), std::move(nel_figlio)});
 }
 
-// The argument vector that runs the editor as an unprivileged user: the
-// tests run as root in CI, and root may write anywhere. The user may not be
-// able to reach the build tree, so it runs a copy of the editor.
-std::vector<std::string> senza_privilegi()
-{
-    if (::geteuid() != 0)
-        return {EDITOR_LIVELLI};
-    static const CartellaTemporanea copia;
-    static const std::string editor = [] {
-        fs::permissions(copia.percorso(), fs::perms(0755));
-        fs::copy_file(EDITOR_LIVELLI, copia.file("editor_livelli"));
-        return copia.file("editor_livelli");
-    }();
-    return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", editor};
-}
-
 TEST(Salva, CreaIlFileSenzaChiedereConIPermessiDellaMaschera)
 {
     // 0 and 002 tell 0666 from a fixed 0644.
@@ -237,7 +221,7 @@ TEST(Salva, CartellaSenzaPermessoDiScrittura)
     CartellaTemporanea cartella;
     fs::permissions(cartella.percorso(), fs::perms(0555));
     const Esito esito =
-        esegui({senza_privilegi(), "save 7\nline\nquit\n", cartella.percorso(), {}});
+        esegui({senza_privilegi(EDITOR_LIVELLI), "save 7\nline\nquit\n", cartella.percorso(), {}});
     EXPECT_EQ(esito.stato, 255);
     EXPECT_EQ(esito.errori.substr(esito.errori.find("comandi\n\n") + 9),
               std::string("errore apertura file: ") + std::strerror(EACCES) + "\n");
@@ -252,7 +236,7 @@ TEST(Salva, FileDiSolaLetturaPoiSalvataggioRiuscito)
     scrivi_file(cartella.file("level.map"), "vecchio");
     fs::permissions(cartella.file("level.map"), fs::perms(0444));
 
-    Terminale t(senza_privilegi(), cartella.percorso());
+    Terminale t(senza_privilegi(EDITOR_LIVELLI), cartella.percorso());
     ASSERT_TRUE(t.attendi("input@1> "));
     t.digita("fill 2 5,6,7\r");
     ASSERT_TRUE(t.attendi("input@2> "));

@@ -322,16 +322,13 @@ TEST_F(InFinestra, SiChiudeConEscQPulsanteESegnali)
 
 TEST_F(InFinestra, UnFileIlleggibileTieneLUltimaImmagine)
 {
-    // Root reads any file, so the preview runs as nobody, from a copy it
-    // can reach.
+    // Root reads any file, so the preview runs as nobody.
     std::filesystem::permissions(cartella.percorso(), std::filesystem::perms(0777));
     scrivi_file(cartella.file("level.map"), livello({{2, 2, 4}}));
     std::filesystem::permissions(cartella.file("level.map"), std::filesystem::perms(0666));
-    std::filesystem::copy_file(ANTEPRIMA_LIVELLO, cartella.file("anteprima_livello"));
-    programma = std::make_unique<Terminale>(
-        std::vector<std::string>{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                 cartella.file("anteprima_livello"), "--segui"},
-        cartella.percorso());
+    std::vector<std::string> argomenti = senza_privilegi(ANTEPRIMA_LIVELLO);
+    argomenti.push_back("--segui");
+    programma = std::make_unique<Terminale>(argomenti, cartella.percorso());
     finestra = punta_finestra("anteprima_livello");
     ASSERT_FALSE(finestra.empty()) << programma->errori();
     ASSERT_TRUE(diventa(2, 2, colore_blocco(4)));

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
@@ -143,6 +144,30 @@ Esito esegui(const Avvio& avvio)
     return esito;
 }
 
+std::function<void()> con_limite_file(std::size_t byte)
+{
+    return [byte] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limite{byte, byte};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    };
+}
+
+std::vector<std::string> senza_privilegi(const std::string& programma)
+{
+    if (::geteuid() != 0)
+        return {programma};
+    static const CartellaTemporanea copie;
+    static std::map<std::string, std::string> copiati;
+    std::string& copia = copiati[programma];
+    if (copia.empty()) {
+        std::filesystem::permissions(copie.percorso(), std::filesystem::perms(0755));
+        copia = copie.file(std::filesystem::path(programma).filename().string());
+        std::filesystem::copy_file(programma, copia);
+    }
+    return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", copia};
+}
+
 CartellaTemporanea::CartellaTemporanea()
 {
     char modello[] = "/tmp/livelli-test-XXXXXX";
@@ -158,15 +183,6 @@ CartellaTemporanea::~CartellaTemporanea()
     std::filesystem::permissions(percorso_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignorato);
     std::filesystem::remove_all(percorso_, ignorato);
-}
-
-std::function<void()> con_limite_file(std::size_t byte)
-{
-    return [byte] {
-        std::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limite{byte, byte};
-        ::setrlimit(RLIMIT_FSIZE, &limite);
-    };
 }
 
 int CartellaTemporanea::voci() const

@@ -44,6 +44,12 @@ Esito esegui(const Avvio& avvio);
 // and SIGXFSZ is at its default, as in a shell after `ulimit -f`.
 std::function<void()> con_limite_file(std::size_t byte);
 
+// The argument vector that runs `programma` as an unprivileged user: the
+// tests run as root in CI, and root may read and write anywhere. That user
+// may not reach the build tree, so it runs a copy of the program. Not run
+// as root, the program itself.
+std::vector<std::string> senza_privilegi(const std::string& programma);
+
 // A fresh directory under /tmp, removed with its content on destruction.
 class CartellaTemporanea {
 public:
