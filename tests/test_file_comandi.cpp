@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "byte_vari.h"
 #include "processo.h"
 #include "schema.h"
 #include "schema_testo.h"
@@ -125,15 +126,6 @@ TEST(Salva, OgniFallimentoERiferito)
                                 riga_di("1,1,1|")),
               std::string::npos);
     EXPECT_EQ(fs::file_size(limitata.file("level.map")), 4096u);
-}
-
-// Varied bytes, so that a chunk written twice or to the wrong place shows.
-std::string byte_vari(std::size_t quanti, unsigned seme)
-{
-    std::string byte(quanti, '\0');
-    for (std::size_t i = 0; i < quanti; ++i)
-        byte[i] = static_cast<char>((i * 131 + seme * 7 + i / 256) % 251);
-    return byte;
 }
 
 // A grid whose every cell differs, and the script that builds it.

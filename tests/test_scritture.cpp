@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "byte_vari.h"
 #include "sistema.h"
 #include "trasferimento.h"
 #include "uscita.h"
@@ -72,19 +73,10 @@ struct ConOperazioni {
     ~ConOperazioni() { usa_operazioni(nullptr); }
 };
 
-// No two 3-byte chunks alike, so a chunk written twice or skipped shows.
-std::string dati_vari(std::size_t quanti)
-{
-    std::string dati(quanti, '\0');
-    for (std::size_t i = 0; i < quanti; ++i)
-        dati[i] = static_cast<char>(i % 251 + i / 251);
-    return dati;
-}
-
 TEST(ScriviTutto, RiprendeDopoScrittureBreviEInterruzioni)
 {
     disco = {};
-    const std::string dati = dati_vari(7400);
+    const std::string dati = byte_vari(7400);
     const ConOperazioni finte(nullptr, scrittura_finta);
     EXPECT_TRUE(scrivi_tutto(1, dati.data(), dati.size()));
     EXPECT_EQ(disco.contenuto, dati);
@@ -94,7 +86,7 @@ TEST(ScriviTutto, DiscoPienoARipresaNonPassaPerSuccesso)
 {
     disco = {};
     disco.capienza = 4096;
-    const std::string dati = dati_vari(7400);
+    const std::string dati = byte_vari(7400);
     const ConOperazioni finte(nullptr, scrittura_finta);
     EXPECT_FALSE(scrivi_tutto(1, dati.data(), dati.size()));
     EXPECT_EQ(errno, ENOSPC);
@@ -107,7 +99,7 @@ TEST(ScriviTutto, DiscoPienoARipresaNonPassaPerSuccesso)
 TEST(LeggiTutto, LeggeFinoAlLimiteOAllaFine)
 {
     for (std::size_t lunghezza : {0u, 4u, 7399u, 7400u, 9000u}) {
-        sorgente = dati_vari(lunghezza);
+        sorgente = byte_vari(lunghezza);
         letto = 0;
         chiamate_lettura = 0;
         std::string dati(7400, '\0');
