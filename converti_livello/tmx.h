@@ -27,7 +27,8 @@ struct LetturaTmx {
 };
 
 // Reads what Tiled saves for such a map: CSV, base64 alone or with zlib, gzip
-// or zstd, or XML tiles; tilesets embedded or in .tsx files, which are looked
-// for relative to `cartella`; tiles found by their tileset's name and local
-// id, whatever firstgid Tiled gave it.
+// or zstd, or XML tiles; tilesets embedded or in .tsx files, each file read
+// once, a relative source looked for under `cartella`; tiles found by their
+// tileset's name and local id, whatever firstgid Tiled gave it. A text with
+// more elements or attributes than any level needs is refused unparsed.
 LetturaTmx leggi_tmx(std::string_view testo, const std::string& cartella);

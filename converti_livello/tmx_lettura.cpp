@@ -4,9 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <fstream>
+#include <filesystem>
+#include <iterator>
+#include <map>
 #include <pugixml.hpp>
-#include <sstream>
 #include <vector>
 #include <zlib.h>
 #include <zstd.h>
@@ -109,6 +110,11 @@ std::string_view senza_spazi(std::string_view testo)
     return testo.substr(inizio, testo.find_last_not_of(" \t\r\n") - inizio + 1);
 }
 
+Esito non_un_numero(const char* strato, std::size_t indice, std::string_view campo)
+{
+    return fallito(dove(strato, indice) + ": \"" + std::string(campo.substr(0, 20)) + "\" non è un numero di tessera");
+}
+
 Esito leggi_dati(const pugi::xml_node& strato, const char* nome, Gid& gid)
 {
     const pugi::xml_node dati = strato.child("data");
@@ -126,7 +132,14 @@ Esito leggi_dati(const pugi::xml_node& strato, const char* nome, Gid& gid)
         for (const pugi::xml_node tessera : dati.children("tile")) {
             if (quanti == CELLE)
                 return fallito(prefisso + "più di 1850 tessere");
-            gid[quanti++] = tessera.attribute("gid").as_uint();
+            // Tiled writes an empty cell as <tile/>; a gid it has is read as strictly as a CSV field.
+            const pugi::xml_attribute attributo = tessera.attribute("gid");
+            const std::string_view campo = senza_spazi(attributo.value());
+            if (!attributo)
+                gid[quanti] = 0;
+            else if (!numero(campo, gid[quanti]))
+                return non_un_numero(nome, quanti, campo);
+            ++quanti;
         }
     } else if (codifica == "csv") {
         if (!compressione.empty())
@@ -138,8 +151,7 @@ Esito leggi_dati(const pugi::xml_node& strato, const char* nome, Gid& gid)
             if (quanti == CELLE)
                 return fallito(prefisso + "dati CSV di più di 1850 celle");
             if (!numero(campo, gid[quanti]))
-                return fallito(dove(nome, quanti) + ": \"" + std::string(campo.substr(0, 20)) +
-                               "\" non è un numero di tessera");
+                return non_un_numero(nome, quanti, campo);
             ++quanti;
             resto = virgola == std::string_view::npos ? std::string_view{} : resto.substr(virgola + 1);
         }
@@ -175,23 +187,71 @@ Esito leggi_dati(const pugi::xml_node& strato, const char* nome, Gid& gid)
     return {true, {}};
 }
 
-// A tileset of the map: embedded, or in the .tsx file its source names.
-Esito leggi_tileset(const pugi::xml_node& nodo, const std::string& cartella, Tileset& tileset)
+// Counted before pugixml builds its tree, which costs some 64 bytes a node
+// and 40 an attribute whatever the text's size. A level in XML tiles is
+// under 7,500 elements; a designer's own layers, objects and tile
+// properties add thousands, not a million. Every element starts with '<'
+// (text between tags makes at most one node more each) and every
+// attribute has its '='.
+constexpr std::size_t MASSIMO_ELEMENTI = std::size_t{1} << 20;
+constexpr std::size_t MASSIMO_ATTRIBUTI = std::size_t{1} << 21;
+
+// A map or a .tsx into `documento`, refusing first a text whose tree no
+// level needs.
+Esito analizza(std::string_view testo, pugi::xml_document& documento)
+{
+    if (static_cast<std::size_t>(std::count(testo.begin(), testo.end(), '<')) > MASSIMO_ELEMENTI)
+        return fallito("oltre " + std::to_string(MASSIMO_ELEMENTI) + " elementi XML, troppi per un livello");
+    if (static_cast<std::size_t>(std::count(testo.begin(), testo.end(), '=')) > MASSIMO_ATTRIBUTI)
+        return fallito("oltre " + std::to_string(MASSIMO_ATTRIBUTI) + " attributi XML, troppi per un livello");
+    const pugi::xml_parse_result analisi = documento.load_buffer(testo.data(), testo.size());
+    if (!analisi)
+        return fallito(std::string("XML non valido: ") + analisi.description() + " (byte " +
+                       std::to_string(analisi.offset) + ")");
+    return {true, {}};
+}
+
+// What a tileset's definition says, embedded or in its .tsx file.
+struct Definizione {
+    std::string errore;  // empty if it was read
+    std::string nome;
+    std::uint32_t quante;  // tilecount
+};
+
+// The .tsx files read so far, by the path they were read from: a map may
+// name one file in every tileset.
+using Sorgenti = std::map<std::string, Definizione>;
+
+Definizione definizione_esterna(const std::string& file, const std::string& sorgente)
+{
+    pugi::xml_document esterno;
+    const pugi::xml_parse_result esito = esterno.load_file(file.c_str());
+    if (!esito)
+        return {"tileset " + sorgente + ": " + esito.description(), {}, 0};
+    const pugi::xml_node definizione = esterno.child("tileset");
+    if (!definizione)
+        return {"tileset " + sorgente + ": manca l'elemento <tileset>", {}, 0};
+    return {{}, definizione.attribute("name").value(), definizione.attribute("tilecount").as_uint()};
+}
+
+// A tileset of the map: embedded, or in the .tsx file its source names,
+// relative to the map's folder unless it is an absolute path.
+Esito leggi_tileset(const pugi::xml_node& nodo, const std::string& cartella, Sorgenti& sorgenti, Tileset& tileset)
 {
     tileset.primo = nodo.attribute("firstgid").as_uint();
-    pugi::xml_document esterno;
-    pugi::xml_node definizione = nodo;
+    const Definizione incorporata{{}, nodo.attribute("name").value(), nodo.attribute("tilecount").as_uint()};
+    const Definizione* definizione = &incorporata;
     if (const char* sorgente = nodo.attribute("source").value(); *sorgente) {
-        const std::string file = cartella + "/" + sorgente;
-        const pugi::xml_parse_result esito = esterno.load_file(file.c_str());
-        if (!esito)
-            return fallito("tileset " + std::string(sorgente) + ": " + esito.description());
-        definizione = esterno.child("tileset");
-        if (!definizione)
-            return fallito("tileset " + std::string(sorgente) + ": manca l'elemento <tileset>");
+        const std::string file = (std::filesystem::path(cartella) / sorgente).string();
+        auto voce = sorgenti.find(file);
+        if (voce == sorgenti.end())
+            voce = sorgenti.emplace(file, definizione_esterna(file, sorgente)).first;
+        definizione = &voce->second;
     }
-    tileset.nome = definizione.attribute("name").value();
-    tileset.quante = definizione.attribute("tilecount").as_uint();
+    if (!definizione->errore.empty())
+        return fallito(definizione->errore);
+    tileset.nome = definizione->nome;
+    tileset.quante = definizione->quante;
     if (tileset.nome != NOME_BLOCCHI && tileset.nome != NOME_BYTE)
         return fallito("tileset sconosciuto \"" + tileset.nome + "\" (servono blocchi e byte)");
     if (tileset.primo == 0)
@@ -199,7 +259,27 @@ Esito leggi_tileset(const pugi::xml_node& nodo, const std::string& cartella, Til
     return {true, {}};
 }
 
-// The value a GID stands for: its local id in one of our tilesets.
+// Every tileset of the map, sorted by firstgid for valore_di's search; of
+// tilesets sharing a firstgid the first in the map stands.
+Esito leggi_i_tileset(const pugi::xml_node& mappa, const std::string& cartella, std::vector<Tileset>& tileset)
+{
+    Sorgenti sorgenti;
+    for (const pugi::xml_node nodo : mappa.children("tileset")) {
+        Tileset t{};
+        if (const Esito esito = leggi_tileset(nodo, cartella, sorgenti, t); !esito.riuscito)
+            return esito;
+        tileset.push_back(std::move(t));
+    }
+    const auto per_primo = [](const Tileset& x, const Tileset& y) { return x.primo < y.primo; };
+    std::stable_sort(tileset.begin(), tileset.end(), per_primo);
+    tileset.erase(std::unique(tileset.begin(), tileset.end(),
+                              [](const Tileset& x, const Tileset& y) { return x.primo == y.primo; }),
+                  tileset.end());
+    return {true, {}};
+}
+
+// The value a GID stands for: its local id in the tileset with the greatest
+// firstgid not above it.
 Esito valore_di(std::uint32_t gid, const std::vector<Tileset>& tileset, const char* strato, std::size_t i,
                 std::uint32_t& valore)
 {
@@ -209,10 +289,9 @@ Esito valore_di(std::uint32_t gid, const std::vector<Tileset>& tileset, const ch
         valore = 0;
         return {true, {}};
     }
-    const Tileset* suo = nullptr;
-    for (const Tileset& t : tileset)
-        if (t.primo <= gid && (suo == nullptr || t.primo > suo->primo))
-            suo = &t;
+    const auto dopo = std::upper_bound(tileset.begin(), tileset.end(), gid,
+                                       [](std::uint32_t g, const Tileset& t) { return g < t.primo; });
+    const Tileset* suo = dopo == tileset.begin() ? nullptr : &*std::prev(dopo);
     if (suo == nullptr || gid - suo->primo >= std::min<std::uint32_t>(suo->quante, TESSERE))
         return fallito(dove(strato, i) + ": tessera " + std::to_string(gid) + " fuori dai valori 0-255");
     valore = gid - suo->primo;
@@ -244,78 +323,76 @@ void tralasciati_in(const pugi::xml_node& genitore, std::vector<std::string>& tr
     }
 }
 
+// The map's shape: ours is finite, orthogonal, 50 x 37 tiles.
+Esito controlla_forma(const pugi::xml_node& mappa)
+{
+    if (mappa.attribute("infinite").as_int() != 0)
+        return fallito("<map>: la mappa è infinita, ne serve una finita di 50 x 37");
+    if (std::string_view(mappa.attribute("orientation").value()) != "orthogonal")
+        return fallito("<map>: la mappa non è ortogonale");
+    if (mappa.attribute("width").as_int() != COLONNE || mappa.attribute("height").as_int() != RIGHE)
+        return fallito(std::string("<map>: ") + mappa.attribute("width").value() + " x " +
+                       mappa.attribute("height").value() + " tessere invece di 50 x 37");
+    return {true, {}};
+}
+
+// One of our layers, found by name anywhere in the map, its byte put into
+// every cell of `schema`.
+Esito leggi_strato(const pugi::xml_node& mappa, const Strato& strato, const std::vector<Tileset>& tileset,
+                   Schema& schema)
+{
+    pugi::xml_node trovato;
+    for (const pugi::xpath_node candidato : mappa.select_nodes("//layer")) {
+        if (std::string_view(candidato.node().attribute("name").value()) != strato.nome)
+            continue;
+        if (trovato)
+            return fallito(std::string("strato \"") + strato.nome + "\" ripetuto");
+        trovato = candidato.node();
+    }
+    if (!trovato)
+        return fallito(std::string("manca lo strato \"") + strato.nome + "\"");
+    Gid gid{};
+    if (const Esito esito = leggi_dati(trovato, strato.nome, gid); !esito.riuscito)
+        return esito;
+    for (std::size_t i = 0; i < CELLE; ++i) {
+        std::uint32_t valore = 0;
+        if (const Esito esito = valore_di(gid[i], tileset, strato.nome, i, valore); !esito.riuscito)
+            return esito;
+        schema.celle[i] =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(schema.celle[i]) | (valore << strato.spostamento));
+    }
+    return {true, {}};
+}
+
+Esito leggi_mappa(std::string_view testo, const std::string& cartella, Schema& schema,
+                  std::vector<std::string>& tralasciati)
+{
+    pugi::xml_document documento;
+    if (const Esito esito = analizza(testo, documento); !esito.riuscito)
+        return esito;
+    const pugi::xml_node mappa = documento.child("map");
+    if (!mappa)
+        return fallito("manca l'elemento <map>");
+    if (const Esito esito = controlla_forma(mappa); !esito.riuscito)
+        return esito;
+    std::vector<Tileset> tileset;
+    if (const Esito esito = leggi_i_tileset(mappa, cartella, tileset); !esito.riuscito)
+        return esito;
+    for (const Strato& strato : STRATI)
+        if (const Esito esito = leggi_strato(mappa, strato, tileset, schema); !esito.riuscito)
+            return esito;
+    tralasciati_in(mappa, tralasciati);
+    return {true, {}};
+}
+
 }  // namespace
 
 LetturaTmx leggi_tmx(std::string_view testo, const std::string& cartella)
 {
-    LetturaTmx lettura{false, {}, {}, {}};
-    pugi::xml_document documento;
-    const pugi::xml_parse_result analisi = documento.load_buffer(testo.data(), testo.size());
-    if (!analisi) {
-        lettura.errore = std::string("XML non valido: ") + analisi.description() + " (byte " +
-                         std::to_string(analisi.offset) + ")";
-        return lettura;
-    }
-    const pugi::xml_node mappa = documento.child("map");
-    if (!mappa) {
-        lettura.errore = "manca l'elemento <map>";
-        return lettura;
-    }
-    if (mappa.attribute("infinite").as_int() != 0) {
-        lettura.errore = "<map>: la mappa è infinita, ne serve una finita di 50 x 37";
-        return lettura;
-    }
-    if (std::string_view(mappa.attribute("orientation").value()) != "orthogonal") {
-        lettura.errore = "<map>: la mappa non è ortogonale";
-        return lettura;
-    }
-    if (mappa.attribute("width").as_int() != COLONNE || mappa.attribute("height").as_int() != RIGHE) {
-        lettura.errore = std::string("<map>: ") + mappa.attribute("width").value() + " x " +
-                         mappa.attribute("height").value() + " tessere invece di 50 x 37";
-        return lettura;
-    }
-    std::vector<Tileset> tileset;
-    for (const pugi::xml_node nodo : mappa.children("tileset")) {
-        Tileset t{};
-        if (const Esito esito = leggi_tileset(nodo, cartella, t); !esito.riuscito) {
-            lettura.errore = esito.errore;
-            return lettura;
-        }
-        tileset.push_back(t);
-    }
     Schema schema{};
-    for (const Strato& strato : STRATI) {
-        pugi::xml_node trovato;
-        for (const pugi::xpath_node candidato : mappa.select_nodes("//layer")) {
-            if (std::string_view(candidato.node().attribute("name").value()) != strato.nome)
-                continue;
-            if (trovato) {
-                lettura.errore = std::string("strato \"") + strato.nome + "\" ripetuto";
-                return lettura;
-            }
-            trovato = candidato.node();
-        }
-        if (!trovato) {
-            lettura.errore = std::string("manca lo strato \"") + strato.nome + "\"";
-            return lettura;
-        }
-        Gid gid{};
-        if (const Esito esito = leggi_dati(trovato, strato.nome, gid); !esito.riuscito) {
-            lettura.errore = esito.errore;
-            return lettura;
-        }
-        for (std::size_t i = 0; i < CELLE; ++i) {
-            std::uint32_t valore = 0;
-            if (const Esito esito = valore_di(gid[i], tileset, strato.nome, i, valore); !esito.riuscito) {
-                lettura.errore = esito.errore;
-                return lettura;
-            }
-            schema.celle[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(schema.celle[i]) |
-                                                        (valore << strato.spostamento));
-        }
-    }
-    lettura.riuscita = true;
-    lettura.schema = schema;
-    tralasciati_in(mappa, lettura.tralasciati);
-    return lettura;
+    std::vector<std::string> tralasciati;
+    Esito esito = leggi_mappa(testo, cartella, schema, tralasciati);
+    if (!esito.riuscito)
+        return {false, std::move(esito.errore), {}, {}};
+    return {true, {}, schema, std::move(tralasciati)};
 }

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a Tiled map through the TMX reader. Whatever it accepts
 // must survive the round trip: written back as TMX and read again, it gives
-// the same level. External tilesets are looked for in a directory that does
-// not exist, so no input reaches the file system.
+// the same level. A relative tileset source is looked for in a directory
+// that does not exist; an absolute one is only ever read.
 #include <cstdint>
 #include <string_view>
 

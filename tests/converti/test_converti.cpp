@@ -207,6 +207,167 @@ TEST(Converti, DiceCosaLasciaFuori)
     }
 }
 
+// Layer a's <data> with these GID texts, in CSV or as XML tiles; an empty
+// text is an empty cell, which Tiled writes as 0 or as a <tile/> without gid.
+std::string dati_csv(const std::vector<std::string>& gid)
+{
+    std::string dati = "<data encoding=\"csv\">\n";
+    for (std::size_t i = 0; i < gid.size(); ++i)
+        dati += (i > 0 ? "," : "") + (gid[i].empty() ? "0" : gid[i]);
+    return dati + "\n</data>";
+}
+
+std::string dati_xml(const std::vector<std::string>& gid)
+{
+    std::string dati = "<data>\n";
+    for (const std::string& g : gid)
+        dati += g.empty() ? "   <tile/>\n" : "   <tile gid=\"" + g + "\"/>\n";
+    return dati + "  </data>";
+}
+
+TEST(Converti, TessereXmlLetteComeIlCsv)
+{
+    Schema schema{};
+    for (std::size_t i = 0; i < CELLE; ++i)
+        schema.celle[i] = static_cast<std::int32_t>(i % 256);
+    const std::string mappa = tmx_del_livello(schema);
+    std::vector<std::string> gid(CELLE);  // our blocchi start at firstgid 1
+    for (std::size_t i = 0; i < CELLE; ++i)
+        gid[i] = i % 256 == 0 ? "" : std::to_string(i % 256 + 1);
+    const LetturaTmx buona = leggi_tmx(con_dati_a(mappa, dati_xml(gid)), "/nonexistent");
+    ASSERT_TRUE(buona.riuscita) << buona.errore;
+    EXPECT_EQ(buona.schema.celle, schema.celle);
+
+    // Each junk GID and how the message shows it (blanks around a field go).
+    for (const auto& [sbagliato, mostrato] :
+         std::vector<std::pair<std::string, std::string>>{{"abc", "abc"}, {"-5", "-5"}, {"12junk", "12junk"},
+                                                          {"0x10", "0x10"}, {"3.9", "3.9"}, {"+7", "+7"},
+                                                          {" ", ""}, {"4294967296", "4294967296"}}) {
+        SCOPED_TRACE("gid \"" + sbagliato + "\"");
+        std::vector<std::string> con_sbagliato = gid;
+        con_sbagliato[57] = sbagliato;
+        const LetturaTmx xml = leggi_tmx(con_dati_a(mappa, dati_xml(con_sbagliato)), "/nonexistent");
+        const LetturaTmx csv = leggi_tmx(con_dati_a(mappa, dati_csv(con_sbagliato)), "/nonexistent");
+        EXPECT_FALSE(xml.riuscita);
+        EXPECT_EQ(xml.errore, csv.errore);
+        EXPECT_EQ(xml.errore, "strato a, riga 1 colonna 7: \"" + mostrato + "\" non è un numero di tessera");
+    }
+}
+
+struct TilesetDiProva {
+    int primo;
+    const char* nome;
+    int quante = 256;
+};
+
+// A map with these tilesets, embedded, and layer a holding `gid` from cell 0 on.
+std::string con_tileset(const std::vector<TilesetDiProva>& tileset, const std::vector<std::string>& gid)
+{
+    std::string mappa = tmx_del_livello(Schema{});
+    mappa.erase(mappa.find(" <tileset"), mappa.find(" <layer") - mappa.find(" <tileset"));
+    std::string definizioni;
+    for (const auto& [primo, nome, quante] : tileset)
+        definizioni += " <tileset firstgid=\"" + std::to_string(primo) + "\" name=\"" + nome +
+                       "\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"" + std::to_string(quante) +
+                       "\" columns=\"16\"/>\n";
+    mappa.insert(mappa.find(" <layer"), definizioni);
+    std::vector<std::string> tutti(CELLE, "0");
+    std::copy(gid.begin(), gid.end(), tutti.begin());
+    return con_dati_a(mappa, dati_csv(tutti));
+}
+
+TEST(Converti, OgniGidNelTilesetDalFirstgidPiuVicino)
+{
+    // Listed out of order, one firstgid twice (the first listed stands), a
+    // gap of GIDs that no tileset's 256 tiles reach.
+    const std::vector<TilesetDiProva> tileset = {
+        {1000, "byte"}, {1, "blocchi"}, {300, "byte"}, {300, "blocchi", 16}, {700, "blocchi"}};
+    const LetturaTmx lettura = leggi_tmx(
+        con_tileset(tileset, {"1", "256", "300", "555", "1000", "1255", "5", "310", "700", "0", "955"}), "/nonexistent");
+    ASSERT_TRUE(lettura.riuscita) << lettura.errore;
+    const std::int32_t attesi[] = {0, 255, 0, 255, 0, 255, 4, 10, 0, 0, 255};
+    EXPECT_TRUE(std::equal(std::begin(attesi), std::end(attesi), lettura.schema.celle.begin()));
+    for (const char* fuori : {"257", "299", "956", "999", "1256", "4000000"}) {
+        const LetturaTmx errata = leggi_tmx(con_tileset(tileset, {"1", fuori}), "/nonexistent");
+        EXPECT_EQ(errata.errore, std::string("strato a, riga 0 colonna 1: tessera ") + fuori + " fuori dai valori 0-255");
+    }
+    const LetturaTmx sotto = leggi_tmx(con_tileset({{10, "blocchi"}, {266, "byte"}}, {"9"}), "/nonexistent");
+    EXPECT_EQ(sotto.errore, "strato a, riga 0 colonna 0: tessera 9 fuori dai valori 0-255");
+}
+
+TEST(Converti, UnaMappaDiSpazzaturaRifiutataPrimaDiLeggerla)
+{
+    // Many empty elements or attributes outside every layer would make the
+    // parsed tree gigabytes; the text itself is within the size cap.
+    const std::string buona = tmx_del_livello(livelli_di_prova()[1]);
+    const auto prima_della_fine = [&](const std::string& dentro) {
+        return con(buona, "</map>", dentro + "</map>");
+    };
+    std::string elementi, attributi = "<x";
+    for (int i = 0; i < 1100000; ++i)
+        elementi += "<x/>";
+    for (int i = 0; i < 2200000; ++i)
+        attributi += " a=\"\"";
+    const struct {
+        std::string mappa;
+        std::string messaggio;
+    } casi[] = {
+        {prima_della_fine(elementi), "oltre 1048576 elementi XML, troppi per un livello"},
+        {prima_della_fine(attributi + "/>"), "oltre 2097152 attributi XML, troppi per un livello"},
+    };
+    CartellaTemporanea cartella;
+    for (const auto& caso : casi) {
+        scrivi_file(cartella.file("m.tmx"), caso.mappa);
+        const Esito esito = converti(cartella, "m.tmx", "out.map");
+        EXPECT_EQ(esito.stato, 1);
+        EXPECT_EQ(esito.errori, "converti_livello: m.tmx: " + caso.messaggio + "\n");
+    }
+    // A designer's own layers and objects left beside ours still convert:
+    // 100 more layers in XML tiles and a thousand objects.
+    std::string altri;
+    for (int strato = 0; strato < 100; ++strato) {
+        altri += " <layer id=\"" + std::to_string(10 + strato) + "\" name=\"guida" + std::to_string(strato) +
+                 "\" width=\"50\" height=\"37\">\n  " + dati_xml(std::vector<std::string>(CELLE, "3")) + "\n </layer>\n";
+    }
+    altri += " <objectgroup id=\"200\" name=\"oggetti\">\n";
+    for (int oggetto = 0; oggetto < 1000; ++oggetto)
+        altri += "  <object id=\"" + std::to_string(oggetto + 1) + "\" x=\"16\" y=\"32\" width=\"16\" height=\"16\"/>\n";
+    altri += " </objectgroup>\n";
+    scrivi_file(cartella.file("m.tmx"), prima_della_fine(altri));
+    const Esito esito = converti(cartella, "m.tmx", "out.map");
+    EXPECT_EQ(esito.stato, 0) << esito.errori;
+    EXPECT_EQ(leggi_file(cartella.file("out.map")), immagine_come_testo(livelli_di_prova()[1]));
+}
+
+// Our map with its two tilesets in .tsx files named by these sources.
+std::string con_sorgenti(const std::string& blocchi, const std::string& byte)
+{
+    std::string mappa = tmx_del_livello(livelli_di_prova()[2]);
+    const std::size_t inizio = mappa.find(" <tileset"), fine = mappa.find(" <layer");
+    return mappa.substr(0, inizio) + " <tileset firstgid=\"1\" source=\"" + blocchi + "\"/>\n" +
+           " <tileset firstgid=\"257\" source=\"" + byte + "\"/>\n" + mappa.substr(fine);
+}
+
+std::string tsx(const char* nome)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.8\" name=\"") + nome +
+           "\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" columns=\"16\">\n <image source=\"" + nome +
+           ".png\" width=\"256\" height=\"256\"/>\n</tileset>\n";
+}
+
+TEST(Converti, TilesetInFileRelativiOAssoluti)
+{
+    CartellaTemporanea cartella, altrove;
+    fs::create_directory(cartella.file("mappe"));
+    fs::create_directory(cartella.file("mappe/tileset"));
+    scrivi_file(cartella.file("mappe/tileset/blocchi.tsx"), tsx("blocchi"));
+    scrivi_file(altrove.file("byte.tsx"), tsx("byte"));
+    scrivi_file(cartella.file("mappe/m.tmx"), con_sorgenti("tileset/blocchi.tsx", altrove.file("byte.tsx")));
+    const Esito esito = converti(cartella, "mappe/m.tmx", "out.map");
+    EXPECT_EQ(esito.stato, 0) << esito.errori;
+    EXPECT_EQ(leggi_file(cartella.file("out.map")), immagine_come_testo(livelli_di_prova()[2]));
+}
+
 // ---- With the real Tiled, headless.
 
 class ConTiled : public testing::Test {
