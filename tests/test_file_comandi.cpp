@@ -40,10 +40,8 @@ TEST(Salva, CreaIlFileSenzaChiedereConIPermessiDellaMaschera)
         EXPECT_EQ(esito.uscita.find("vuoi"), std::string::npos);
         EXPECT_NE(esito.uscita.find("input@12> line"), std::string::npos);
 
-        Schema atteso{};  // "add 49" fails the row test and changes nothing
-        for (int k = 0; k < 50; ++k)
-            cella(atteso, 3, k) = 7;
-        EXPECT_EQ(leggi_file(cartella.file("level.map")), immagine_come_testo(atteso));
+        // "add 49" fails the row test and changes nothing.
+        EXPECT_EQ(leggi_file(cartella.file("level.map")), immagine_di_riga(3, 7));
         struct stat info {};
         ASSERT_EQ(::stat(cartella.file("level.map").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0666 & ~maschera);
@@ -246,10 +244,7 @@ TEST(Salva, FileDiSolaLetturaPoiSalvataggioRiuscito)
     ASSERT_TRUE(t.attendi(DOMANDA));
     t.digita("y\r");
     ASSERT_TRUE(t.attendi("input@2> "));
-    Schema atteso{};
-    for (int k = 0; k < 50; ++k)
-        cella(atteso, 2, k) = tripletta_in_intero({5, 6, 7});
-    EXPECT_EQ(leggi_file(cartella.file("level.map")), immagine_come_testo(atteso));
+    EXPECT_EQ(leggi_file(cartella.file("level.map")), immagine_di_riga(2, tripletta_in_intero({5, 6, 7})));
     t.digita("quit\r");
     EXPECT_EQ(t.fine(), 255);
 }
@@ -301,10 +296,7 @@ TEST(FileDelLivello, IlNomeSullaRigaDiComandoPerSaveELoad)
     Esito esito = esegui({{EDITOR_LIVELLI, "livelli/3.map", "altro"},
                           "fill 2 1,2,3\nsave\nsave\ny\nquit\n", cartella.percorso(), {}});
     EXPECT_EQ(esito.errori.find("errore"), std::string::npos) << esito.errori;
-    Schema atteso{};
-    for (int k = 0; k < 50; ++k)
-        cella(atteso, 2, k) = 197121;
-    EXPECT_EQ(leggi_file(cartella.file("livelli/3.map")), immagine_come_testo(atteso));
+    EXPECT_EQ(leggi_file(cartella.file("livelli/3.map")), immagine_di_riga(2, 197121));
     EXPECT_FALSE(fs::exists(cartella.file("level.map")));
 
     // The editor starts empty: only load reads the file.

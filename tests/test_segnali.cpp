@@ -19,14 +19,6 @@ using namespace std::chrono_literals;
 // fault, reported after this rather than the robustness tests' long limit.
 constexpr std::chrono::seconds LIMITE_ATTESA{30};
 
-std::string immagine_di_riga(int riga, Tripletta t)
-{
-    Schema schema{};
-    for (int k = 0; k < COLONNE; ++k)
-        cella(schema, riga, k) = tripletta_in_intero(t);
-    return immagine_come_testo(schema);
-}
-
 // Where the editor waits when the signal comes: what it was given, and what
 // it shows once it waits there.
 struct Punto {
@@ -70,7 +62,8 @@ TEST(Chiusura, ConModificheLasciaIlFileHupENonToccaIlLivello)
                 }
                 EXPECT_EQ(stato, 128 + segnale);
                 EXPECT_EQ(leggi_file(cartella.file("mio.map")), "vecchio");
-                EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")), immagine_di_riga(2, {1, 2, 3}));
+                EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")),
+                          immagine_di_riga(2, tripletta_in_intero({1, 2, 3})));
             }
         }
     }
@@ -103,7 +96,7 @@ TEST(Chiusura, SenzaModificheNonScriveNulla)
     const Esito esito = esegui({{EDITOR_LIVELLI}, "fill 2 1,2,3\nload 4\n", cartella.percorso(), {},
                                 {SIGHUP, "input@4> "}});
     EXPECT_EQ(esito.stato, 128 + SIGHUP);
-    EXPECT_EQ(leggi_file(cartella.file("level.map.hup")), immagine_di_riga(2, {1, 2, 3}));
+    EXPECT_EQ(leggi_file(cartella.file("level.map.hup")), immagine_di_riga(2, tripletta_in_intero({1, 2, 3})));
 }
 
 TEST(Interruzione, UnoScriptSiFermaColSegnale)

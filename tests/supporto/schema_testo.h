@@ -15,3 +15,6 @@ std::string riga_di(const std::string& gruppo);
 
 // The grid's 7400-byte image, as a string to compare with a file's content.
 std::string immagine_come_testo(const Schema& schema);
+
+// The image of a fresh grid whose row `riga` holds `valore` in every cell.
+std::string immagine_di_riga(int riga, std::int32_t valore);
