@@ -158,6 +158,8 @@ void comando_load(Schema& schema, const Argomenti&)
     const FileLetto letto =
         leggi_file(livello.nome.c_str(), {DIMENSIONE_IMMAGINE, true, interruzione_arrivata});
     if (letto.errore != 0) {
+        if (letto.errore == EINTR && interruzione_arrivata())
+            (void)scrivi_tutto(STDOUT_FILENO, "\n");  // after the ^C the terminal echoed
         scrivi_errore(forma_perror(letto.aperto ? "errore lettura file" : "errore apertura file", letto.errore));
         return;
     }

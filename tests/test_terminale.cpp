@@ -2,7 +2,15 @@
 // and history, and which stream carries what.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "interprete.h"
 #include "messaggi_editor.h"
@@ -197,6 +205,35 @@ TEST_F(AlTerminale, CtrlCNonButtaViaIlLivello)
     riga("show 5", "input@5> ");
     EXPECT_EQ(t.errori().substr(prima.size()), riga_di("4,5,6|") + riga_di("0,0,0|"));
     EXPECT_EQ(prima, BANNER + "file gi\xC3\xA0 esistente\n");
+    esci_confermando();
+}
+
+TEST_F(AlTerminale, CtrlCAnnullaLAttesaDiUnaFifo)
+{
+    // A writer that has the FIFO open and says nothing keeps load waiting,
+    // as a slow writer should; Ctrl-C gives the prompt back, grid unchanged.
+    riga("fill 2 4,5,6", "input@2> ");
+    ASSERT_EQ(::mkfifo(cartella.file("level.map").c_str(), 0666), 0);
+    const pid_t scrittore = ::fork();
+    if (scrittore == 0) {
+        const int fd = ::open(cartella.file("level.map").c_str(), O_WRONLY);
+        ::sleep(60);
+        ::_exit(fd < 0);
+    }
+    t.digita("load 7\r");
+    // Past the wait for a writer: it is the silent writer that holds load.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(t.schermo().find("input@7> "), std::string::npos) << t.schermo();
+    t.digita("\x03");
+    const bool tornato = prompt_a_capo(t, "input@7> ");
+    ::kill(scrittore, SIGKILL);
+    ::waitpid(scrittore, nullptr, 0);
+    ASSERT_TRUE(tornato) << "Ctrl-C did not end the wait:\n" << t.schermo();
+    EXPECT_NE(t.errori().find(std::string("errore lettura file: ") + std::strerror(EINTR) + "\n"),
+              std::string::npos)
+        << t.errori();
+    riga("show 2", "input@2> ");
+    EXPECT_TRUE(t.errori().ends_with(riga_di("4,5,6|"))) << t.errori();
     esci_confermando();
 }
 

@@ -7,7 +7,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -123,6 +126,7 @@ TEST(Anteprima, FileIlleggibileDaMessaggioEStato1)
 {
     CartellaTemporanea cartella;
     ::mkdir(cartella.file("cartella.map").c_str(), 0755);
+    ::mkfifo(cartella.file("fifo.map").c_str(), 0666);  // and no writer comes
     const struct {
         std::vector<std::string> argomenti;
         std::string errori;
@@ -133,6 +137,8 @@ TEST(Anteprima, FileIlleggibileDaMessaggioEStato1)
          std::string("anteprima_livello: impossibile leggere level.map: ") + std::strerror(ENOENT) + "\n"},
         {{ANTEPRIMA_LIVELLO, "cartella.map"},
          std::string("anteprima_livello: impossibile leggere cartella.map: ") + std::strerror(EISDIR) + "\n"},
+        {{ANTEPRIMA_LIVELLO, "fifo.map", "--bmp", "x.bmp"},
+         std::string("anteprima_livello: impossibile leggere fifo.map: ") + std::strerror(ENXIO) + "\n"},
     };
     for (const auto& caso : casi) {
         const Esito esito = esegui({caso.argomenti, "", cartella.percorso(), {}});
@@ -346,6 +352,39 @@ TEST_F(InFinestra, UnFileIlleggibileTieneLUltimaImmagine)
     EXPECT_TRUE(diventa(2, 2, colore_blocco(5)));
     programma->segnala(SIGTERM);
     EXPECT_EQ(programma->fine(3s), 0);
+}
+
+TEST_F(InFinestra, SeguireUnaFifoNonFermaLaFinestra)
+{
+    // A writer that holds the FIFO and sends nothing: the preview says it
+    // cannot follow it, and the window still answers at once.
+    ASSERT_EQ(::mkfifo(cartella.file("level.map").c_str(), 0666), 0);
+    const pid_t scrittore = ::fork();
+    if (scrittore == 0) {
+        const int fd = ::open(cartella.file("level.map").c_str(), O_WRONLY);
+        ::sleep(120);
+        ::_exit(fd < 0);
+    }
+    const std::function<void(Terminale&, const std::string&)> modi[] = {
+        [](Terminale&, const std::string&) { xdotool({"key", "Escape"}); },
+        [](Terminale&, const std::string& id) { esegui({{CHIUDI_FINESTRA, id}, "", "", {}}); },
+        [](Terminale& p, const std::string&) { p.segnala(SIGTERM); },
+    };
+    const char* nomi[] = {"Escape", "close button", "SIGTERM"};
+    for (std::size_t i = 0; i < std::size(modi); ++i) {
+        SCOPED_TRACE(nomi[i]);
+        avvia({"--segui"});
+        EXPECT_TRUE(diventa(0, 0, SFONDO));
+        const auto inizio = std::chrono::steady_clock::now();
+        modi[i](*programma, finestra);
+        EXPECT_EQ(programma->fine(3s), 0) << "the window did not close";
+        EXPECT_LT(std::chrono::steady_clock::now() - inizio, 1500ms);
+        EXPECT_EQ(programma->errori(), std::string("anteprima_livello: impossibile leggere level.map: ") +
+                                           std::strerror(ENOTSUP) + "\n");
+        programma.reset();
+    }
+    ::kill(scrittore, SIGKILL);
+    ::waitpid(scrittore, nullptr, 0);
 }
 
 TEST(Anteprima, SenzaDisplayLoDiceEFinisce)

@@ -108,6 +108,32 @@ TEST(Converti, UnaScritturaFallitaNonLasciaMezzoFile)
     EXPECT_EQ(cartella.voci(), 4);  // l.map, l.tmx and the two pictures
 }
 
+TEST(Converti, UnaFifoComeIngressoSoloConUnoScrittore)
+{
+    // Without a writer: refused as the editor refuses it, not an empty level.
+    CartellaTemporanea cartella;
+    const Schema schema = livelli_di_prova()[2];
+    scrivi_file(cartella.file("l.map"), immagine_come_testo(schema));
+    ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
+    for (const char* nome : {"f.map", "f.tmx"}) {
+        ASSERT_EQ(::mkfifo(cartella.file(nome).c_str(), 0666), 0);
+        const Esito esito = converti(cartella, nome, nome[2] == 'm' ? "x.tmx" : "x.map");
+        EXPECT_EQ(esito.stato, 1);
+        EXPECT_EQ(esito.errori, std::string("converti_livello: impossibile leggere ") + nome + ": " +
+                                    std::strerror(ENXIO) + "\n");
+    }
+    EXPECT_FALSE(fs::exists(cartella.file("x.tmx")));
+    EXPECT_FALSE(fs::exists(cartella.file("x.map")));
+    // With one, as from a shell: read to its end.
+    const Esito andata = esegui({{"/bin/sh", "-c", std::string("cat l.map > f.map & ") + CONVERTI_LIVELLO +
+                                                       " f.map x.tmx && cat l.tmx > f.tmx & " +
+                                                       CONVERTI_LIVELLO + " f.tmx x.map; wait"},
+                                 "", cartella.percorso(), {}});
+    EXPECT_EQ(andata.stato, 0) << andata.errori;
+    EXPECT_EQ(leggi_file(cartella.file("x.tmx")), leggi_file(cartella.file("l.tmx")));
+    EXPECT_EQ(leggi_file(cartella.file("x.map")), immagine_come_testo(schema));
+}
+
 // Replaces the first occurrence of `prima` in `testo`.
 std::string con(std::string testo, const std::string& prima, const std::string& dopo)
 {
