@@ -20,9 +20,11 @@
 namespace {
 
 constexpr const char* USO =
-    "usage: converti_livello IN OUT\n"
-    "\tIN.map OUT.tmx:\til livello come mappa di Tiled (con blocchi.png e byte.png accanto)\n"
+    "usage: converti_livello [--tessere CARTELLA] IN OUT\n"
+    "\tIN.map OUT.tmx:\til livello come mappa di Tiled (con le figure delle tessere accanto:\n"
+    "\t\t\tconverti_livello.blocchi.png e converti_livello.byte.png)\n"
     "\tIN.tmx OUT.map:\tla mappa di Tiled come livello\n"
+    "\t--tessere CARTELLA:\tla mappa prende le figure da CARTELLA e nessuna è scritta\n"
     "\t-h, --help:\tquesto messaggio\n";
 
 [[noreturn]] void esci(const std::string& messaggio)
@@ -75,23 +77,46 @@ void scrivi_al_posto(const char* file, std::string_view contenuto)
     }
 }
 
-void da_livello_a_tmx(const char* dentro, const char* fuori)
+// Our pictures beside OUT, none of them put over a file of the user's: one
+// already there with our bytes is left as it is (same inode, same time);
+// a file of that name with other bytes stops the conversion before
+// anything is written. Only the missing ones are written.
+std::vector<const char*> tessere_mancanti(const std::string& cartella)
+{
+    std::vector<const char*> mancanti;
+    for (const char* nome : {NOME_BLOCCHI, NOME_BYTE}) {
+        const std::span<const unsigned char> png = png_tessere(nome);
+        const std::string file = cartella + "/" + file_tessere(nome);
+        // A FIFO, a directory or a device of that name stops it too.
+        const FileLetto presente = leggi_file(file.c_str(), {png.size() + 1, false, nullptr});
+        if (presente.errore == ENOENT && !presente.aperto) {
+            mancanti.push_back(nome);
+        } else if (presente.errore != 0) {
+            esci("impossibile leggere " + file + ": " + std::strerror(presente.errore));
+        } else if (presente.byte != std::string_view(reinterpret_cast<const char*>(png.data()), png.size())) {
+            esci(file + " esiste già e non è una figura di converti_livello: non lo sostituisco");
+        }
+    }
+    return mancanti;
+}
+
+// `tessere` empty: the pictures go next to the map, where its <image>
+// elements name them; otherwise the map names them in that folder.
+void da_livello_a_tmx(const char* dentro, const char* fuori, const char* tessere)
 {
     // A shorter file leaves the remaining cells empty, as in the editor.
     Schema schema{};
     if (const int errore = leggi_livello(dentro, schema))
         esci(std::string("impossibile leggere ") + dentro + ": " + std::strerror(errore));
-    // The pictures go next to the map, where its <image> elements name them.
-    const std::string cartella = cartella_di(fuori);
-    for (const char* nome : {NOME_BLOCCHI, NOME_BYTE}) {
-        std::string errore;
-        const std::vector<unsigned char> png = png_tessere(nome, errore);
-        const std::string file = cartella + "/" + nome + ".png";
-        if (png.empty())
-            esci("impossibile scrivere " + file + ": " + errore);
-        scrivi_al_posto(file.c_str(), std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    if (tessere == nullptr) {
+        const std::string cartella = cartella_di(fuori);
+        for (const char* nome : tessere_mancanti(cartella)) {
+            const std::span<const unsigned char> png = png_tessere(nome);
+            scrivi_al_posto((cartella + "/" + file_tessere(nome)).c_str(),
+                            std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+        }
     }
-    scrivi_al_posto(fuori, tmx_del_livello(schema));
+    scrivi_al_posto(fuori, tmx_del_livello(schema, tessere == nullptr ? "" : tessere));
 }
 
 void da_tmx_a_livello(const char* dentro, const char* fuori)
@@ -120,6 +145,12 @@ int main(int argc, char** argv)
         std::fputs(USO, stdout);
         return 0;
     }
+    const char* tessere = nullptr;
+    if (argc == 5 && std::strcmp(argv[1], "--tessere") == 0 && argv[2][0] != '\0') {
+        tessere = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 3 || argv[1][0] == '-' || argv[2][0] == '-') {
         std::fputs(USO, stderr);
         return 1;
@@ -128,8 +159,8 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     const std::string da = estensione(argv[1]), a = estensione(argv[2]);
     if (da == ".map" && a == ".tmx")
-        da_livello_a_tmx(argv[1], argv[2]);
-    else if (da == ".tmx" && a == ".map")
+        da_livello_a_tmx(argv[1], argv[2], tessere);
+    else if (da == ".tmx" && a == ".map" && tessere == nullptr)
         da_tmx_a_livello(argv[1], argv[2]);
     else {
         std::fputs(USO, stderr);

@@ -4,8 +4,8 @@
 // it as a label, kept off the tile's corners so they stay the plain colour.
 #pragma once
 
+#include <span>
 #include <string>
-#include <vector>
 
 inline constexpr int LATO_TESSERA = 16;
 inline constexpr int TESSERE_PER_RIGA = 16;  // 16 x 16 tiles: 256 x 256 pixels
@@ -14,6 +14,13 @@ inline constexpr int TESSERE = 256;
 inline constexpr const char* NOME_BLOCCHI = "blocchi";
 inline constexpr const char* NOME_BYTE = "byte";
 
-// The tileset's picture, NOME.png, as PNG bytes; empty, with `errore` set,
-// when libpng fails.
-std::vector<unsigned char> png_tessere(const char* nome, std::string& errore);
+// The file name of tileset NOME's picture, beside a map or where the pictures
+// are installed: "converti_livello.blocchi.png", a name a game's own sprite
+// sheet will not have.
+inline std::string file_tessere(const char* nome)
+{
+    return std::string("converti_livello.") + nome + ".png";
+}
+
+// The picture's PNG bytes, painted once when the program was built.
+std::span<const unsigned char> png_tessere(const char* nome);

@@ -14,8 +14,10 @@
 #include "schema.h"
 
 // The TMX text for the level, layers in CSV as Tiled writes them, with the
-// tilesets embedded and their pictures named blocchi.png and byte.png.
-std::string tmx_del_livello(const Schema& schema);
+// tilesets embedded. Their pictures are named file_tessere(...) in the folder
+// `tessere` (as Tiled reads it: relative to the map's own), or beside the
+// map when `tessere` is empty.
+std::string tmx_del_livello(const Schema& schema, std::string_view tessere = {});
 
 struct LetturaTmx {
     bool riuscita;

@@ -5,18 +5,38 @@
 #include "tmx.h"
 #include "tmx_strati.h"
 
-std::string tmx_del_livello(const Schema& schema)
+namespace {
+
+// A folder's name as an XML attribute value: any file name may hold & or ".
+std::string in_attributo(std::string_view testo)
+{
+    std::string fuori;
+    for (const char c : testo) {
+        switch (c) {
+        case '&': fuori += "&amp;"; break;
+        case '<': fuori += "&lt;"; break;
+        case '"': fuori += "&quot;"; break;
+        default: fuori += c;
+        }
+    }
+    return fuori;
+}
+
+}  // namespace
+
+std::string tmx_del_livello(const Schema& schema, std::string_view tessere)
 {
     std::string testo =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<map version=\"1.8\" tiledversion=\"1.8.2\" orientation=\"orthogonal\" "
         "renderorder=\"right-down\" width=\"50\" height=\"37\" tilewidth=\"16\" tileheight=\"16\" "
         "infinite=\"0\" nextlayerid=\"5\" nextobjectid=\"1\">\n";
+    const std::string cartella = tessere.empty() ? std::string() : in_attributo(tessere) + "/";
     for (const char* nome : {NOME_BLOCCHI, NOME_BYTE}) {
         const std::string primo = std::to_string(primo_gid(nome));
         testo += std::string(" <tileset firstgid=\"") + primo + "\" name=\"" + nome +
                  "\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" columns=\"16\">\n"
-                 "  <image source=\"" + nome + ".png\" width=\"256\" height=\"256\"/>\n"
+                 "  <image source=\"" + cartella + file_tessere(nome) + "\" width=\"256\" height=\"256\"/>\n"
                  " </tileset>\n";
     }
     int id = 1;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <png.h>
 #include <random>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <zlib.h>
 #include <zstd.h>
@@ -61,8 +62,8 @@ TEST(Converti, AndataERitornoByteperByte)
         ASSERT_EQ(ritorno.stato, 0) << ritorno.errori;
         EXPECT_EQ(leggi_file(cartella.file("r.map")), immagine_come_testo(schema));
     }
-    EXPECT_TRUE(fs::exists(cartella.file("blocchi.png")));
-    EXPECT_TRUE(fs::exists(cartella.file("byte.png")));
+    EXPECT_TRUE(fs::exists(cartella.file("converti_livello.blocchi.png")));
+    EXPECT_TRUE(fs::exists(cartella.file("converti_livello.byte.png")));
     // A short file: the cells it does not reach are empty, as in the editor.
     scrivi_file(cartella.file("corto.map"), std::string("\x05\x06\x07\x08\x09", 5));
     ASSERT_EQ(converti(cartella, "corto.map", "corto.tmx").stato, 0);
@@ -76,10 +77,11 @@ TEST(Converti, UsoEDirezioni)
     CartellaTemporanea cartella;
     const Esito aiuto = esegui({{CONVERTI_LIVELLO, "--help"}, "", "", {}});
     EXPECT_EQ(aiuto.stato, 0);
-    EXPECT_TRUE(aiuto.uscita.starts_with("usage: converti_livello IN OUT\n"));
+    EXPECT_TRUE(aiuto.uscita.starts_with("usage: converti_livello [--tessere CARTELLA] IN OUT\n"));
     for (const std::vector<std::string>& sbagliati :
          {std::vector<std::string>{"a.map", "b.map"}, {"a.tmx", "b.tmx"}, {"a.map", "b.png"}, {"a.map"},
-          {"a.map", "b.tmx", "c"}, {"-x", "b.tmx"}}) {
+          {"a.map", "b.tmx", "c"}, {"-x", "b.tmx"}, {"--tessere", "t", "a.tmx", "b.map"},
+          {"--tessere", "", "a.map", "b.tmx"}, {"--tessere", "t", "a.map"}}) {
         std::vector<std::string> argomenti = sbagliati;
         argomenti.insert(argomenti.begin(), CONVERTI_LIVELLO);
         const Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
@@ -142,6 +144,80 @@ std::string con(std::string testo, const std::string& prima, const std::string& 
     if (dove != std::string::npos)
         testo.replace(dove, prima.size(), dopo);
     return testo;
+}
+
+struct Impronta {
+    ino_t inode;
+    timespec tempo;
+};
+
+Impronta impronta(const std::string& file)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+    return {st.st_ino, st.st_mtim};
+}
+
+TEST(Converti, LeFigureDelleTessereNonSostituisconoNulla)
+{
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("l.map"), immagine_come_testo(livelli_di_prova()[1]));
+    ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
+    // The bytes painted at build time, the same that are installed for Tiled.
+    for (const char* nome : {"converti_livello.blocchi.png", "converti_livello.byte.png"})
+        EXPECT_EQ(leggi_file(cartella.file(nome)), leggi_file(std::string(TESSERE_COSTRUITE) + "/" + nome)) << nome;
+
+    // Ours already there: left as they are, not even rewritten.
+    const timespec passato[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, cartella.file("converti_livello.blocchi.png").c_str(), passato, 0);
+    const Impronta prima = impronta(cartella.file("converti_livello.blocchi.png"));
+    ASSERT_EQ(converti(cartella, "l.map", "l2.tmx").stato, 0);
+    const Impronta dopo = impronta(cartella.file("converti_livello.blocchi.png"));
+    EXPECT_EQ(dopo.inode, prima.inode);
+    EXPECT_EQ(dopo.tempo.tv_sec, prima.tempo.tv_sec);
+
+    // A game's own file of that name: nothing at all is written.
+    ::unlink(cartella.file("converti_livello.blocchi.png").c_str());
+    scrivi_file(cartella.file("converti_livello.byte.png"), "lo sprite del gioco");
+    const Esito fermo = converti(cartella, "l.map", "nuovo.tmx");
+    EXPECT_EQ(fermo.stato, 1);
+    EXPECT_EQ(fermo.errori, "converti_livello: ./converti_livello.byte.png esiste già e non è una figura di "
+                            "converti_livello: non lo sostituisco\n");
+    EXPECT_EQ(leggi_file(cartella.file("converti_livello.byte.png")), "lo sprite del gioco");
+    EXPECT_FALSE(fs::exists(cartella.file("nuovo.tmx")));
+    EXPECT_FALSE(fs::exists(cartella.file("converti_livello.blocchi.png")));
+
+    // The earlier version's names belong to the game now: never touched.
+    CartellaTemporanea altra;
+    scrivi_file(altra.file("l.map"), immagine_come_testo(livelli_di_prova()[2]));
+    scrivi_file(altra.file("blocchi.png"), "del gioco");
+    scrivi_file(altra.file("byte.png"), "del gioco");
+    ASSERT_EQ(converti(altra, "l.map", "l.tmx").stato, 0);
+    EXPECT_EQ(leggi_file(altra.file("blocchi.png")), "del gioco");
+    EXPECT_EQ(leggi_file(altra.file("byte.png")), "del gioco");
+    // And a map of that version, naming them, still converts back.
+    std::string vecchia = leggi_file(altra.file("l.tmx"));
+    vecchia = con(con(vecchia, "converti_livello.blocchi.png", "blocchi.png"), "converti_livello.byte.png", "byte.png");
+    scrivi_file(altra.file("vecchia.tmx"), vecchia);
+    const Esito ritorno = converti(altra, "vecchia.tmx", "r.map");
+    EXPECT_EQ(ritorno.stato, 0) << ritorno.errori;
+    EXPECT_EQ(leggi_file(altra.file("r.map")), immagine_come_testo(livelli_di_prova()[2]));
+}
+
+TEST(Converti, LeTessereDaUnAltraCartella)
+{
+    // The map names the pictures where they are, and none is written.
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("l.map"), immagine_come_testo(livelli_di_prova()[1]));
+    const Esito esito = esegui({{CONVERTI_LIVELLO, "--tessere", "/usr/share/a&\"b", "l.map", "l.tmx"}, "",
+                                cartella.percorso(), {}});
+    ASSERT_EQ(esito.stato, 0) << esito.errori;
+    const std::string tmx = leggi_file(cartella.file("l.tmx"));
+    EXPECT_NE(tmx.find("<image source=\"/usr/share/a&amp;&quot;b/converti_livello.blocchi.png\""), std::string::npos);
+    EXPECT_NE(tmx.find("<image source=\"/usr/share/a&amp;&quot;b/converti_livello.byte.png\""), std::string::npos);
+    EXPECT_EQ(cartella.voci(), 2);
+    EXPECT_EQ(converti(cartella, "l.tmx", "r.map").stato, 0);
+    EXPECT_EQ(leggi_file(cartella.file("r.map")), immagine_come_testo(livelli_di_prova()[1]));
 }
 
 // The map with layer a's <data> replaced by this one.
@@ -485,7 +561,7 @@ std::string mappa_json(const Schema& schema, const std::string& compressione, bo
         if (esterni)
             return "{\"firstgid\":" + std::to_string(primo) + ",\"source\":\"" + nome + ".tsx\"}";
         return "{\"firstgid\":" + std::to_string(primo) + ",\"name\":\"" + nome +
-               "\",\"tilewidth\":16,\"tileheight\":16,\"tilecount\":256,\"columns\":16,\"image\":\"" + nome +
+               "\",\"tilewidth\":16,\"tileheight\":16,\"tilecount\":256,\"columns\":16,\"image\":\"converti_livello." + nome +
                ".png\",\"imagewidth\":256,\"imageheight\":256,\"margin\":0,\"spacing\":0}";
     };
     std::string json = "{\"type\":\"map\",\"version\":\"1.8\",\"tiledversion\":\"1.8.2\",\"orientation\":"
@@ -528,7 +604,7 @@ TEST_F(ConTiled, OgniFormatoDegliStratiCheTiledScrive)
                     std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.8\" "
                                 "tiledversion=\"1.8.2\" name=\"") + nome +
                         "\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" columns=\"16\">\n <image "
-                        "source=\"" + nome + ".png\" width=\"256\" height=\"256\"/>\n</tileset>\n");
+                        "source=\"converti_livello." + nome + ".png\" width=\"256\" height=\"256\"/>\n</tileset>\n");
     }
     for (const std::string compressione : {"", "zlib", "gzip", "zstd"}) {
         for (const bool esterni : {false, true}) {

@@ -1,6 +1,6 @@
 // Tileset pictures: a colour per tile and its value in a 3 x 5 pixel font,
 // made into PNG with libpng.
-#include "tessere.h"
+#include "pittura_tessere.h"
 
 #include <cstring>
 #include <png.h>
@@ -65,7 +65,7 @@ void disegna_tessera(std::vector<unsigned char>& pixel, const char* nome, int va
 
 }  // namespace
 
-std::vector<unsigned char> png_tessere(const char* nome, std::string& errore)
+std::vector<unsigned char> dipingi_tessere(const char* nome, std::string& errore)
 {
     const int lato = TESSERE_PER_RIGA * LATO_TESSERA;
     std::vector<unsigned char> pixel(static_cast<std::size_t>(lato * lato * 4));
