@@ -186,6 +186,14 @@ TEST(Converti, LeFigureDelleTessereNonSostituisconoNulla)
     EXPECT_EQ(leggi_file(cartella.file("converti_livello.byte.png")), "lo sprite del gioco");
     EXPECT_FALSE(fs::exists(cartella.file("nuovo.tmx")));
     EXPECT_FALSE(fs::exists(cartella.file("converti_livello.blocchi.png")));
+    // A FIFO of that name is not waited on, and not replaced.
+    ::unlink(cartella.file("converti_livello.byte.png").c_str());
+    ASSERT_EQ(::mkfifo(cartella.file("converti_livello.byte.png").c_str(), 0600), 0);
+    const Esito fifo = converti(cartella, "l.map", "nuovo.tmx");
+    EXPECT_EQ(fifo.stato, 1);
+    EXPECT_EQ(fifo.errori, std::string("converti_livello: impossibile leggere ./converti_livello.byte.png: ") +
+                               std::strerror(ENOTSUP) + "\n");
+    EXPECT_TRUE(fs::is_fifo(cartella.file("converti_livello.byte.png")));
 
     // The earlier version's names belong to the game now: never touched.
     CartellaTemporanea altra;
