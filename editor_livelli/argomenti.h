@@ -8,6 +8,7 @@
 struct Argomenti {
     int n;
     int riga_corrente;
+    std::string_view seconda;               // N's word as written: open's file name
     std::string_view terza;                 // add's and fill's triplet, copy's M, box's C1
     std::array<std::string_view, 3> oltre;  // the fourth to sixth words: box's R2, C2, triplet
 };

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "copia_hup.h"
+#include "file_livello.h"
 #include "ingresso.h"
 #include "interprete.h"
+#include "testo.h"
 #include "uscita.h"
 
 namespace {
@@ -32,15 +34,19 @@ Prompt formatta_prompt(int riga)
 
 }  // namespace
 
-void ciclo_comandi(Schema& schema)
+void ciclo_comandi(Schema& schema, const char* file)
 {
     prepara_ingresso();
     proteggi_da_chiusura(schema);
     scrivi_errore("Programma editing livelli platform; scrivere 'help' per un elenco dei comandi\n\n");
+    if (file != nullptr)
+        apri_livello(schema, file);
     int riga_corrente = RIGA_INIZIALE;
     std::string linea;
     for (;;) {
-        if (leggi_riga(formatta_prompt(riga_corrente).testo, linea) && !linea.empty()) {
+        // A comment says what a script does; it is not a line to recall.
+        if (leggi_riga(formatta_prompt(riga_corrente).testo, linea) && !linea.empty() &&
+            !e_commento(linea)) {
             add_history(linea.c_str());
             // Lines that start with a digit are kept for recall but not run.
             if (!std::isdigit(static_cast<unsigned char>(linea[0])))

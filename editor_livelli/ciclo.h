@@ -5,4 +5,5 @@
 
 // Runs until "quit" or the end of input; both end the process with status
 // 255, at a terminal with unsaved changes only once the person agrees.
-[[noreturn]] void ciclo_comandi(Schema& schema);
+// A level file named on the command line is opened first, as open does.
+[[noreturn]] void ciclo_comandi(Schema& schema, const char* file);

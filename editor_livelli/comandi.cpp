@@ -2,17 +2,20 @@
 // to_chars: a blok is 1850 numbers, and printf would cost several times more.
 #include "comandi.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
 
 #include "ingresso.h"
+#include "storia.h"
 #include "testo.h"
 #include "uscita.h"
 
 namespace {
 
 constexpr std::string_view MANCA_TRIPLETTA = "bisogna inserire la tripletta!\n";
+constexpr std::string_view RIGA_NON_CONSENTITA = "riga non consentita!\n";
 
 // The widest texts the displays can make: "255,255,65535|" per cell for a
 // row; 154 characters a line and 39 line ends for the table.
@@ -128,6 +131,54 @@ void comando_fill(Schema& schema, const Argomenti& argomenti)
     const std::int32_t valore = tripletta_in_intero(leggi_tripletta(argomenti.terza));
     for (int colonna = 0; colonna < COLONNE; ++colonna)
         cella(schema, argomenti.n, colonna) = valore;
+}
+
+void comando_copy(Schema& schema, const Argomenti& argomenti)
+{
+    const int destinazione = leggi_riga(argomenti.terza);
+    if (destinazione < 0) {
+        scrivi_errore(RIGA_NON_CONSENTITA);
+        return;
+    }
+    std::copy_n(&cella(schema, argomenti.n, 0), COLONNE, &cella(schema, destinazione, 0));
+}
+
+void comando_box(Schema& schema, const Argomenti& argomenti)
+{
+    // Words come in order, so a triplet means every number before it is there.
+    const std::string_view tripletta = argomenti.oltre[2];
+    if (tripletta.empty()) {
+        scrivi_errore(MANCA_TRIPLETTA);
+        return;
+    }
+    const int riga2 = leggi_riga(argomenti.oltre[0]);
+    if (riga2 < 0) {
+        scrivi_errore(RIGA_NON_CONSENTITA);
+        return;
+    }
+    const std::int32_t colonna1 = leggi_intero(argomenti.terza);
+    const std::int32_t colonna2 = leggi_intero(argomenti.oltre[1]);
+    if (std::min(colonna1, colonna2) < 0 || std::max(colonna1, colonna2) >= COLONNE) {
+        scrivi_errore("colonna non consentita!\n");
+        return;
+    }
+    const std::int32_t valore = tripletta_in_intero(leggi_tripletta(tripletta));
+    const int sinistra = std::min(colonna1, colonna2);
+    const int larghezza = std::max(colonna1, colonna2) - sinistra + 1;
+    for (int riga = std::min(argomenti.n, riga2); riga <= std::max(argomenti.n, riga2); ++riga)
+        std::fill_n(&cella(schema, riga, sinistra), larghezza, valore);
+}
+
+void comando_undo(Schema& schema, const Argomenti&)
+{
+    if (!annulla(schema))
+        scrivi_errore("niente da annullare\n");
+}
+
+void comando_redo(Schema& schema, const Argomenti&)
+{
+    if (!ripristina(schema))
+        scrivi_errore("niente da ripristinare\n");
 }
 
 std::string testo_riga(const Schema& schema, int riga)

@@ -1,4 +1,5 @@
-// Editing and display commands: add, fill, edit, null, show, line, blok.
+// Editing and display commands: add, fill, edit, null, copy, box, undo,
+// redo, show, line, blok.
 #pragma once
 
 #include <string>
@@ -18,6 +19,10 @@ void comando_add(Schema& schema, const Argomenti& argomenti);
 void comando_edit(Schema& schema, const Argomenti& argomenti);
 void comando_null(Schema& schema, const Argomenti& argomenti);
 void comando_fill(Schema& schema, const Argomenti& argomenti);
+void comando_copy(Schema& schema, const Argomenti& argomenti);
+void comando_box(Schema& schema, const Argomenti& argomenti);
+void comando_undo(Schema& schema, const Argomenti& argomenti);
+void comando_redo(Schema& schema, const Argomenti& argomenti);
 void comando_show(Schema& schema, const Argomenti& argomenti);
 void comando_line(Schema& schema, const Argomenti& argomenti);
 void comando_blok(Schema& schema, const Argomenti& argomenti);

@@ -1,4 +1,4 @@
-// save and load: the grid image to and from the level file. Every
+// save, load and open: the grid image to and from the level file. Every
 // descriptor is closed before its command returns.
 #include "file_livello.h"
 
@@ -13,12 +13,14 @@
 #include "ingresso.h"
 #include "lettura.h"
 #include "sistema.h"
+#include "storia.h"
 #include "uscita.h"
 
 namespace {
 
 struct FileLivello {
     std::string nome = NOME_FILE_LIVELLO;
+    bool sovrascrivi = false;  // the overwrite question is answered yes unasked
 };
 FileLivello livello;
 
@@ -111,7 +113,7 @@ Apertura apri_per_salvare()
         return apertura;
     }
     scrivi_errore("file gi\xC3\xA0 esistente\n");
-    if (!chiedi_conferma("vuoi sovrascriverlo?"))
+    if (!livello.sovrascrivi && !chiedi_conferma("vuoi sovrascriverlo?"))
         return apertura;
     apertura.sul_vecchio = true;
     apertura.leggibile = true;
@@ -139,6 +141,37 @@ void imposta_file_livello(std::string_view nome)
 {
     livello.nome = nome;
     imposta_file_copia(nome);
+}
+
+void sovrascrivi_senza_chiedere()
+{
+    livello.sovrascrivi = true;
+}
+
+void apri_livello(Schema& schema, std::string_view nome)
+{
+    imposta_file_livello(nome);
+    schema = Schema{};
+    // Only a file that is not there at all is a new level; one that cannot
+    // be read is told as load tells it.
+    struct stat info {};
+    if (::stat(livello.nome.c_str(), &info) != 0 && errno == ENOENT) {
+        scrivi_errore("nuovo livello: il file non esiste ancora\n");
+        return;
+    }
+    comando_load(schema, {});
+}
+
+void comando_open(Schema& schema, const Argomenti& argomenti)
+{
+    if (argomenti.seconda.empty()) {
+        scrivi_errore("bisogna inserire il nome del file!\n");
+        return;
+    }
+    if (schema_modificato(schema) && !chiedi_conferma("modifiche non salvate: continuare?"))
+        return;
+    apri_livello(schema, argomenti.seconda);
+    dimentica_storia();
 }
 
 void comando_save(Schema& schema, const Argomenti&)

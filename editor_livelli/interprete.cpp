@@ -7,6 +7,7 @@
 #include "copia_hup.h"
 #include "file_livello.h"
 #include "ingresso.h"
+#include "storia.h"
 #include "testo.h"
 #include "uscita.h"
 
@@ -31,10 +32,19 @@ namespace {
 
 using Comando = void (*)(Schema&, const Argomenti&);
 
+// Where the current row goes after a command, in every outcome.
+enum class Riga {
+    RESTA,    // it stays
+    A_N,      // it becomes N
+    A_TERZA,  // it becomes the third word when that is a row (copy's M); else it stays
+};
+
 struct VoceComando {
     std::string_view parola;
     Comando esegui;
-    bool sposta_riga;  // the current row becomes N afterwards
+    Riga riga;
+    bool cambia;           // may change cells: the history records what it did
+    bool numero = true;    // its second word is N, which the row test checks
 };
 
 void comando_quit(Schema& schema, const Argomenti&)
@@ -47,17 +57,61 @@ void comando_quit(Schema& schema, const Argomenti&)
 
 // "help" is not here: it is recognised on the raw line, before the words.
 constexpr VoceComando COMANDI[] = {
-    {"quit", comando_quit, false},
-    {"add", comando_add, false},  // N is a column: the row stays
-    {"show", comando_show, true},
-    {"line", comando_line, true},
-    {"fill", comando_fill, true},
-    {"blok", comando_blok, true},
-    {"save", comando_save, true},
-    {"load", comando_load, true},
-    {"edit", comando_edit, true},
-    {"null", comando_null, true},
+    {"quit", comando_quit, Riga::RESTA, false},
+    {"add", comando_add, Riga::RESTA, true},  // N is a column: the row stays
+    {"show", comando_show, Riga::A_N, false},
+    {"line", comando_line, Riga::A_N, false},
+    {"fill", comando_fill, Riga::A_N, true},
+    {"blok", comando_blok, Riga::A_N, false},
+    {"save", comando_save, Riga::A_N, false},
+    {"load", comando_load, Riga::A_N, true},
+    {"edit", comando_edit, Riga::A_N, true},
+    {"null", comando_null, Riga::A_N, true},
+    {"copy", comando_copy, Riga::A_TERZA, true},
+    {"box", comando_box, Riga::A_N, true},  // N is R1, the first corner's row
+    // undo and redo keep the history themselves.
+    {"undo", comando_undo, Riga::A_N, false},
+    {"redo", comando_redo, Riga::A_N, false},
+    // The second word is a file name, so no row test: "open 40.map" opens
+    // 40.map. A new level forgets the history, so there is nothing to record.
+    {"open", comando_open, Riga::RESTA, false, false},
 };
+
+const VoceComando* trova_comando(std::string_view parola)
+{
+    for (const VoceComando& voce : COMANDI)
+        if (voce.parola == parola)
+            return &voce;
+    return nullptr;
+}
+
+int riga_dopo(const VoceComando& voce, const Argomenti& argomenti)
+{
+    switch (voce.riga) {
+    case Riga::RESTA:
+        return argomenti.riga_corrente;
+    case Riga::A_N:
+        return argomenti.n;
+    case Riga::A_TERZA:
+        break;
+    }
+    const int m = leggi_riga(argomenti.terza);
+    return m >= 0 ? m : argomenti.riga_corrente;
+}
+
+// Runs the command; for one that may change cells, what it changed goes to
+// the history. The grid is compared before and after rather than each
+// command telling what it touched, so no command can forget to.
+void esegui_voce(const VoceComando& voce, Schema& schema, const Argomenti& argomenti)
+{
+    if (!voce.cambia) {
+        voce.esegui(schema, argomenti);
+        return;
+    }
+    const Schema prima = schema;
+    voce.esegui(schema, argomenti);
+    registra_modifica(prima, schema);
+}
 
 // True for "help" alone or followed by a blank: the test looks at the line's
 // first characters, so " help" is not help.
@@ -78,11 +132,16 @@ bool conferma_uscita(const Schema& schema)
 
 int esegui_comando(std::string_view riga, Schema& schema, int riga_corrente)
 {
+    if (e_commento(riga))
+        return riga_corrente;
     const Parole parole = dividi_parole(riga);
     if (parole.quante == 0)
         return riga_corrente;  // only blanks: nothing to run
 
-    const std::int32_t n = parole.quante >= 2 ? leggi_intero(parole.parola[1]) : riga_corrente;
+    const VoceComando* voce = trova_comando(parole.parola[0]);
+    const bool con_numero = voce == nullptr || voce->numero;
+    const std::int32_t n =
+        con_numero && parole.quante >= 2 ? leggi_intero(parole.parola[1]) : riga_corrente;
     // The row test comes first, for every command, help and quit included.
     if (n < 0 || n >= RIGHE) {
         scrivi_errore("riga non consentita!\n");
@@ -92,14 +151,12 @@ int esegui_comando(std::string_view riga, Schema& schema, int riga_corrente)
         scrivi_errore(TESTO_AIUTO);
         return RIGA_INIZIALE;
     }
-    for (const VoceComando& voce : COMANDI) {
-        if (voce.parola == parole.parola[0]) {
-            const Argomenti argomenti{n, riga_corrente, parole.parola[2],
-                                      {parole.parola[3], parole.parola[4], parole.parola[5]}};
-            voce.esegui(schema, argomenti);
-            return voce.sposta_riga ? n : riga_corrente;
-        }
+    if (voce == nullptr) {
+        scrivi_errore("comando non riconosciuto\n");
+        return 0;
     }
-    scrivi_errore("comando non riconosciuto\n");
-    return 0;
+    const Argomenti argomenti{n, riga_corrente, parole.parola[1], parole.parola[2],
+                              {parole.parola[3], parole.parola[4], parole.parola[5]}};
+    esegui_voce(*voce, schema, argomenti);
+    return riga_dopo(*voce, argomenti);
 }

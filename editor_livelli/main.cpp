@@ -6,7 +6,8 @@
 int main(int argc, char** argv)
 {
     static Schema schema{};
-    if (const char* file = leggi_opzioni(argc, argv))
-        imposta_file_livello(file);
-    ciclo_comandi(schema);
+    const Opzioni opzioni = leggi_opzioni(argc, argv);
+    if (opzioni.sovrascrivi)
+        sovrascrivi_senza_chiedere();
+    ciclo_comandi(schema, opzioni.file);
 }

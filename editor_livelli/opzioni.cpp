@@ -13,7 +13,7 @@
 
 namespace {
 
-enum Opzione { T2I = 0, I2T = 1, TODO = 2, AIUTO = 3 };
+enum Opzione { T2I = 0, I2T = 1, TODO = 2, AIUTO = 3, SOVRASCRIVI = 4 };
 
 // Order matters to the abbreviation rules: "t" fits both t2i and todo.
 const option OPZIONI_LUNGHE[] = {
@@ -21,6 +21,7 @@ const option OPZIONI_LUNGHE[] = {
     {"i2t", required_argument, nullptr, I2T},
     {"todo", no_argument, nullptr, TODO},
     {"help", no_argument, nullptr, AIUTO},
+    {"sovrascrivi", no_argument, nullptr, SOVRASCRIVI},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -76,13 +77,15 @@ void uso(const char* programma)
 
 }  // namespace
 
-const char* leggi_opzioni(int argc, char** argv)
+Opzioni leggi_opzioni(int argc, char** argv)
 {
+    Opzioni opzioni{nullptr, false};
     for (;;) {
         switch (getopt_long_only(argc, argv, "t:i:h", OPZIONI_LUNGHE, nullptr)) {
         case -1:
             // getopt has moved the words that are not options to the end.
-            return optind < argc ? argv[optind] : nullptr;
+            opzioni.file = optind < argc ? argv[optind] : nullptr;
+            return opzioni;
         case T2I:
             da_tripletta_a_intero(optarg);
             termina();
@@ -96,6 +99,9 @@ const char* leggi_opzioni(int argc, char** argv)
         case 'h':
             uso(argv[0]);
             termina();
+        case SOVRASCRIVI:  // the only option that lets the session start
+            opzioni.sovrascrivi = true;
+            break;
         case '?':  // getopt has already said what was wrong
             termina();
         default:  // -t and -i are accepted and do nothing

@@ -66,6 +66,18 @@ Parole dividi_parole(std::string_view riga)
     return parole;
 }
 
+int leggi_riga(std::string_view parola)
+{
+    const std::int32_t riga = leggi_intero(parola);
+    return !parola.empty() && riga >= 0 && riga < RIGHE ? riga : -1;
+}
+
+bool e_commento(std::string_view riga)
+{
+    const std::size_t primo = riga.find_first_not_of(' ');
+    return primo != std::string_view::npos && riga[primo] == '#';
+}
+
 Valori leggi_valori(std::string_view testo)
 {
     Valori valori{};

@@ -23,6 +23,13 @@ struct Parole {
 };
 Parole dividi_parole(std::string_view riga);
 
+// A word naming a row: its number, or -1 when the word is missing or is
+// not a row from 0 to 36.
+int leggi_riga(std::string_view parola);
+
+// A comment: the line's first character that is not a blank is '#'.
+bool e_commento(std::string_view riga);
+
 // Up to three numbers of a comma-separated text; empty fields give no value
 // and values after the third are ignored.
 struct Valori {

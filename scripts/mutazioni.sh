@@ -16,13 +16,8 @@ editor_livelli/file_livello.cpp ~ operazioni_file().tronca(fd, static_cast<off_t
 editor_livelli/file_livello.cpp ~ modi | O_NONBLOCK, 0666 ~ modi | O_NONBLOCK, 0644 ~ new file 0644 instead of 0666 less the umask
 editor_livelli/file_livello.cpp ~     if (salvati >= 0) { ~     if (false) { ~ failed overwrite: old bytes not put back
 editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore scrittura file", errore)); ~         (void)errore; ~ dropped report of a failed write
-<<<<<<< HEAD
-editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore lettura file", errore)); ~         (void)errore; ~ dropped report of a failed read
-editor_livelli/ingresso.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
-=======
 editor_livelli/file_livello.cpp ~ letto.aperto ? "errore lettura file" ~ false ? "errore lettura file" ~ a failed read reported as a failed open
-editor_livelli/file_livello.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
->>>>>>> ed08af2 (The level library reads files one way: no wait in open, a directory, a device or an unwanted FIFO refused with its own errno, a FIFO read from its writer, a size cap; the read and write loops move there, on one table of system calls; the editor's overwrite reads its safety copy through its own descriptor and flushes to disk before a save is said done)
+editor_livelli/ingresso.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
 editor_livelli/copia_hup.cpp ~     if (copia.schema != nullptr && schema_modificato(*copia.schema)) { ~     if (copia.schema != nullptr && (schema_modificato(*copia.schema) || true)) { ~ hang-up copy written without changes
 editor_livelli/file_livello.cpp ~         ricorda_su_disco(schema); ~         (void)0; ~ a save not remembered as saved
 editor_livelli/copia_hup.cpp ~     std::signal(SIGXFSZ, SIG_IGN); ~  ~ the file-size limit kills the editor
@@ -33,7 +28,7 @@ livello/schema.cpp ~ const std::size_t spostamento = 8 * (j % 4); ~ const std::s
 editor_livelli/testo.cpp ~         return std::numeric_limits<std::int32_t>::max(); ~         return 0; ~ number reader: no clamp at the top
 editor_livelli/testo.cpp ~ return c == ' ' || (c >= '\t' && c <= '\r'); ~ return c == ' '; ~ number reader: only blanks skipped
 editor_livelli/interprete.cpp ~ if (n < 0 || n >= RIGHE) { ~ if (n < 0 || n > RIGHE) { ~ row test: wrong bound
-editor_livelli/interprete.cpp ~ {"add", comando_add, false} ~ {"add", comando_add, true} ~ add moves the current row
+editor_livelli/interprete.cpp ~ {"add", comando_add, Riga::RESTA, true} ~ {"add", comando_add, Riga::A_N, true} ~ add moves the current row
 editor_livelli/interprete.cpp ~ (riga.size() == 4 || riga[4] == ' ') ~ (riga.size() >= 4) ~ help test: "helpme" is help
 editor_livelli/interprete.cpp ~     return 0; ~     return riga_corrente; ~ unrecognised word keeps the row
 editor_livelli/comandi.cpp ~     for (int colonna = 0; colonna < COLONNE; ++colonna)<NL>        cella(schema, argomenti.n, colonna) = valore; ~     for (int colonna = 0; colonna < COLONNE - 1; ++colonna)<NL>        cella(schema, argomenti.n, colonna) = valore; ~ fill misses the last column
@@ -45,9 +40,17 @@ editor_livelli/ingresso.cpp ~ const std::size_t fine = riga.find_first_of("\n\r"
 editor_livelli/ingresso.cpp ~         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {<NL>            attendi_ingresso(); ~         } else if (false) {<NL>            attendi_ingresso(); ~ non-blocking input read as its end
 editor_livelli/ingresso.cpp ~             annullata = true; ~             annullata = false; ~ Ctrl-C runs the line typed so far
 editor_livelli/interprete.cpp ~     if (!ingresso_da_terminale() || ingresso_perduto() || !schema_modificato(schema)) ~     if (!ingresso_da_terminale() || ingresso_perduto() || (schema_modificato(schema) && false)) ~ quit asks even with nothing unsaved
+editor_livelli/storia.cpp ~     storia.passi.resize(storia.fatti); ~  ~ a new change keeps the undone ones in the list
+editor_livelli/storia.h ~ PASSI_MASSIMI = 1000 ~ PASSI_MASSIMI = 999 ~ fewer than 1,000 changes taken back
+editor_livelli/storia.cpp ~     if (passo.tratti.empty())<NL>        return; ~  ~ a command that changed nothing is a step
+editor_livelli/interprete.cpp ~ {"edit", comando_edit, Riga::A_N, true} ~ {"edit", comando_edit, Riga::A_N, false} ~ an edit cannot be taken back
+editor_livelli/comandi.cpp ~ for (int riga = std::min(argomenti.n, riga2); riga <= std::max(argomenti.n, riga2); ++riga) ~ for (int riga = argomenti.n; riga <= riga2; ++riga) ~ box with its rows reversed fills nothing
+editor_livelli/file_livello.cpp ~     dimentica_storia(); ~  ~ open keeps the old level's history
+editor_livelli/file_livello.cpp ~ !livello.sovrascrivi && ~  ~ --sovrascrivi still asks
+editor_livelli/ciclo.cpp ~ !e_commento(linea)) { ~ true) { ~ comments enter the line history
 editor_livelli/ciclo.cpp ~ if (!std::isdigit(static_cast<unsigned char>(linea[0]))) ~ if (true) ~ digit-first lines run
 editor_livelli/opzioni.cpp ~     if (v.quanti < 3) { ~     if (v.quanti < 2) { ~ -t2i takes two values
-editor_livelli/opzioni.cpp ~ return optind < argc ? argv[optind] : nullptr; ~ return nullptr; ~ the level file on the command line ignored
+editor_livelli/opzioni.cpp ~ opzioni.file = optind < argc ? argv[optind] : nullptr; ~ opzioni.file = nullptr; ~ the level file on the command line ignored
 vidaux/vidaux.cpp ~     SDL_FreeSurface(tmp); ~  ~ crea_superficie leaks its intermediate surface
 vidaux/vidaux.cpp ~ passati < 1000; ~ passati < 1; ~ attendi_un_tasto without its second's pause
 vidaux/vidaux.cpp ~     SDL_PushEvent(&evento);<NL>    return true; ~     return true; ~ attendi_un_tasto swallows SDL_QUIT

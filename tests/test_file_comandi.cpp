@@ -299,16 +299,18 @@ TEST(FileDelLivello, IlNomeSullaRigaDiComandoPerSaveELoad)
     EXPECT_EQ(leggi_file(cartella.file("livelli/3.map")), immagine_di_riga(2, 197121));
     EXPECT_FALSE(fs::exists(cartella.file("level.map")));
 
-    // The editor starts empty: only load reads the file.
-    esito = esegui({{EDITOR_LIVELLI, "livelli/3.map"}, "show 2\nload\nshow 2\nquit\n",
+    // The file is read at start, and load reads it again.
+    esito = esegui({{EDITOR_LIVELLI, "livelli/3.map"}, "show 2\nnull\nload\nshow 2\nquit\n",
                     cartella.percorso(), {}});
-    EXPECT_NE(esito.errori.find(riga_di("0,0,0|") + riga_di("1,2,3|")), std::string::npos);
+    EXPECT_EQ(esito.errori.substr(esito.errori.find("comandi\n\n") + 9),
+              riga_di("1,2,3|") + riga_di("1,2,3|"));
 
-    // A name that cannot be opened gets the usual messages; options act first.
+    // A name that cannot be opened is a new level at start, then gets the
+    // usual messages; options act first.
     esito = esegui({{EDITOR_LIVELLI, "manca/x.map"}, "load\nsave\nquit\n", cartella.percorso(), {}});
     EXPECT_EQ(esito.errori.substr(esito.errori.find("comandi\n\n") + 9),
-              std::string("errore apertura file: ") + std::strerror(ENOENT) + "\n" +
-                  "errore apertura file: " + std::strerror(ENOENT) + "\n");
+              std::string("nuovo livello: il file non esiste ancora\n") + "errore apertura file: " +
+                  std::strerror(ENOENT) + "\n" + "errore apertura file: " + std::strerror(ENOENT) + "\n");
     esito = esegui({{EDITOR_LIVELLI, "-t2i", "1,2,3", "x.map"}, "", cartella.percorso(), {}});
     EXPECT_EQ(esito.errori, "197121\n");
     EXPECT_FALSE(fs::exists(cartella.file("x.map")));

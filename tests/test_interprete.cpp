@@ -41,7 +41,7 @@ TEST(Interprete, RigaCorrenteDopoOgniEsito)
         std::string errori;
     } casi[] = {
         {"foo", 5, 0, NON_RICONOSCIUTO},
-        {"open", 5, 0, NON_RICONOSCIUTO},
+        {"story", 5, 0, NON_RICONOSCIUTO},
         {"HELP", 5, 0, NON_RICONOSCIUTO},
         {"Quit", 5, 0, NON_RICONOSCIUTO},
         {"quit\t", 5, 0, NON_RICONOSCIUTO},

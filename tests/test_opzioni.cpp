@@ -59,7 +59,11 @@ TEST(Opzioni, OgniRigaDiComando)
         {{"-help"}, uso(p), false},
         {{"--help"}, uso(p), false},
         {{"-x"}, p + ": unrecognized option '-x'\n", false},
-        {{"level1"}, BANNER, true},
+        {{"level1"}, BANNER + "nuovo livello: il file non esiste ancora\n", true},
+        {{"--sovrascrivi"}, BANNER, true},
+        {{"-sov"}, BANNER, true},
+        {{"--sovrascrivi=si"}, p + ": option '--sovrascrivi' doesn't allow an argument\n", false},
+        {{"--sovrascrivi", "-todo"}, TODO, false},
         {{"level1", "-todo"}, TODO, false},
         {{}, BANNER, true},
     };

@@ -41,7 +41,9 @@ TEST(Chiusura, ConModificheLasciaIlFileHupENonToccaIlLivello)
                 SCOPED_TRACE(std::string(punto.nome) + (terminale ? " at a terminal" : " through a pipe") +
                              ", signal " + std::to_string(segnale));
                 CartellaTemporanea cartella;
-                scrivi_file(cartella.file("mio.map"), "vecchio");
+                // The level the editor opens at start, row 2 then changed.
+                const std::string vecchio = immagine_di_riga(5, tripletta_in_intero({9, 9, 9}));
+                scrivi_file(cartella.file("mio.map"), vecchio);
                 scrivi_file(cartella.file("mio.map.hup"), "una copia vecchia");
                 int stato = -1;
                 if (terminale) {
@@ -61,9 +63,13 @@ TEST(Chiusura, ConModificheLasciaIlFileHupENonToccaIlLivello)
                     stato = esegui(avvio).stato;
                 }
                 EXPECT_EQ(stato, 128 + segnale);
-                EXPECT_EQ(leggi_file(cartella.file("mio.map")), "vecchio");
-                EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")),
-                          immagine_di_riga(2, tripletta_in_intero({1, 2, 3})));
+                EXPECT_EQ(leggi_file(cartella.file("mio.map")), vecchio);
+                Schema atteso{};
+                for (int k = 0; k < COLONNE; ++k) {
+                    cella(atteso, 5, k) = tripletta_in_intero({9, 9, 9});
+                    cella(atteso, 2, k) = tripletta_in_intero({1, 2, 3});
+                }
+                EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")), immagine_come_testo(atteso));
             }
         }
     }

@@ -237,6 +237,34 @@ TEST_F(AlTerminale, CtrlCAnnullaLAttesaDiUnaFifo)
     esci_confermando();
 }
 
+TEST_F(AlTerminale, UndoDopoUnEditEDopoUnEditAnnullato)
+{
+    riga("fill 7 1,2,3", "input@7> ");
+    t.digita("edit 7\r");
+    ASSERT_TRUE(t.attendi("edit@7> " + ripeti("1,2,3|", 50)));
+    t.digita("\x01" "9\r");
+    ASSERT_TRUE(t.attendi("input@7> "));
+    riga("undo", "input@7> ");
+    riga("show", "input@7> ");
+    EXPECT_TRUE(t.errori().ends_with(riga_di("1,2,3|"))) << t.errori();
+    // An edit cancelled with Ctrl-C changed nothing: undo takes back the fill.
+    t.digita("edit 7\r");
+    ASSERT_TRUE(t.attendi("edit@7> " + ripeti("1,2,3|", 50)));
+    t.digita("\x01" "5\x03");
+    ASSERT_TRUE(prompt_a_capo(t, "input@7> ")) << t.schermo();
+    riga("undo", "input@7> ");
+    riga("show", "input@7> ");
+    EXPECT_TRUE(t.errori().ends_with(riga_di("0,0,0|"))) << t.errori();
+    // A comment is not recalled: up brings back the show before it.
+    riga("# nothing to see", "input@7> ");
+    const std::size_t prima = t.errori().size();
+    t.digita("\x1b[A");
+    riga("", "input@7> ");
+    EXPECT_EQ(t.errori().substr(prima), riga_di("0,0,0|"));
+    riga("redo", "input@7> ");
+    esci_confermando();
+}
+
 TEST_F(AlTerminale, RigheIncollateInsiemeVengonoEseguiteTutte)
 {
     // Bracketed paste hands readline several lines as one.

@@ -1,0 +1,112 @@
+// The history of changes: a list of steps and how far undo has gone back in
+// it. A step holds runs of neighbouring cells, each with the values they had
+// before the command and after it.
+#include "storia.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace {
+
+struct Tratto {
+    std::uint16_t inizio;  // index of its first cell in the grid
+    std::uint16_t quante;  // how many cells, all in a row of the index
+};
+
+struct Passo {
+    std::vector<Tratto> tratti;
+    // For each run in turn, its cells' values before the change, then after.
+    std::vector<std::int32_t> valori;
+};
+
+struct Storia {
+    std::deque<Passo> passi;
+    std::size_t fatti = 0;  // the steps before this one are done; from here on, undone
+};
+Storia storia;
+
+// Each row that differs gives the run from its first changed cell to its
+// last; rows changed from end to end join into one run. A change is seldom
+// scattered inside a row (a fill, an edit, a box), so trimming the ends is
+// what counts, and it costs a comparison or two where a cell-by-cell split
+// would cost one per cell.
+std::vector<Tratto> tratti_cambiati(const Schema& prima, const Schema& dopo)
+{
+    std::vector<Tratto> tratti;
+    for (int riga = 0; riga < RIGHE; ++riga) {
+        const std::int32_t* a = prima.celle.data() + riga * COLONNE;
+        const std::int32_t* b = dopo.celle.data() + riga * COLONNE;
+        if (std::memcmp(a, b, COLONNE * sizeof *a) == 0)
+            continue;
+        int primo = 0, ultimo = COLONNE - 1;
+        while (a[primo] == b[primo])
+            ++primo;
+        while (a[ultimo] == b[ultimo])
+            --ultimo;
+        const auto inizio = static_cast<std::uint16_t>(riga * COLONNE + primo);
+        const auto quante = static_cast<std::uint16_t>(ultimo - primo + 1);
+        if (!tratti.empty() && tratti.back().inizio + tratti.back().quante == inizio)
+            tratti.back().quante = static_cast<std::uint16_t>(tratti.back().quante + quante);
+        else
+            tratti.push_back({inizio, quante});
+    }
+    return tratti;
+}
+
+// Writes either side of a step into the grid.
+void applica(const Passo& passo, Schema& schema, bool dopo)
+{
+    const std::int32_t* valori = passo.valori.data();
+    for (const Tratto& tratto : passo.tratti) {
+        const std::int32_t* lato = dopo ? valori + tratto.quante : valori;
+        std::copy_n(lato, tratto.quante, schema.celle.begin() + tratto.inizio);
+        valori += 2 * tratto.quante;
+    }
+}
+
+}  // namespace
+
+void registra_modifica(const Schema& prima, const Schema& dopo)
+{
+    Passo passo{tratti_cambiati(prima, dopo), {}};
+    if (passo.tratti.empty())
+        return;
+    std::size_t totale = 0;
+    for (const Tratto& tratto : passo.tratti)
+        totale += tratto.quante;
+    passo.valori.resize(2 * totale);
+    std::int32_t* valori = passo.valori.data();
+    for (const Tratto& tratto : passo.tratti) {
+        valori = std::copy_n(prima.celle.begin() + tratto.inizio, tratto.quante, valori);
+        valori = std::copy_n(dopo.celle.begin() + tratto.inizio, tratto.quante, valori);
+    }
+    storia.passi.resize(storia.fatti);  // what redo could put back is gone
+    storia.passi.push_back(std::move(passo));
+    if (storia.passi.size() > PASSI_MASSIMI)
+        storia.passi.pop_front();
+    storia.fatti = storia.passi.size();
+}
+
+bool annulla(Schema& schema)
+{
+    if (storia.fatti == 0)
+        return false;
+    applica(storia.passi[--storia.fatti], schema, false);
+    return true;
+}
+
+bool ripristina(Schema& schema)
+{
+    if (storia.fatti == storia.passi.size())
+        return false;
+    applica(storia.passi[storia.fatti++], schema, true);
+    return true;
+}
+
+void dimentica_storia()
+{
+    storia = Storia{};
+}
