@@ -15,6 +15,7 @@
 #include "disegno.h"
 #include "lettura.h"
 #include "osservatore.h"
+#include "sorveglianza.h"
 #include "uscita_bmp.h"
 #include "vidaux.h"
 
@@ -76,14 +77,11 @@ Opzioni leggi_opzioni(int argc, char** argv)
     std::exit(1);
 }
 
-// Draws and shows the level; the frame rate of this redraw.
-Uint32 ridisegna(SDL_Surface* schermo, const Schema& livello, Tessere& tessere)
+void ridisegna(SDL_Surface* schermo, const Schema& livello, Tessere& tessere)
 {
-    get_fps();  // start the clock for this frame
     if (!disegna(schermo, livello, tessere))
         fallisci_sdl();
     SDL_Flip(schermo);
-    return get_fps();
 }
 
 // The picture goes to a temporary file beside OUT and is renamed into
@@ -153,13 +151,12 @@ bool senza_display()
 
 constexpr const char* NESSUN_DISPLAY = "anteprima_livello: nessun display: usare --bmp FILE\n";
 
-// The window's title: the cell under the mouse and what it holds, or else
-// the frame rate of the last redraw.
+// The window's title: the file's name; the cell under the mouse and what
+// it holds; or that the followed file is not there.
 class Titolo {
 public:
-    explicit Titolo(const char* file) : prefisso_(std::string("anteprima_livello ") + file + " - ") {}
+    explicit Titolo(const char* file) : prefisso_(std::string("anteprima_livello ") + file) {}
 
-    void fps(Uint32 fps) { fps_ = fps; }
     void mouse(int x, int y)
     {
         riga_ = y / LATO;
@@ -167,28 +164,39 @@ public:
         dentro_ = x >= 0 && y >= 0 && riga_ < RIGHE && colonna_ < COLONNE;
     }
     void fuori() { dentro_ = false; }
+    void assente(bool assente) { assente_ = assente; }
 
     void mostra(const Schema& livello)
     {
-        std::string resto = std::to_string(fps_) + " fps";
-        if (dentro_) {
+        std::string titolo = prefisso_;
+        if (assente_) {
+            titolo += " - file assente";
+        } else if (dentro_) {
             const Tripletta c = intero_in_tripletta(cella(livello, riga_, colonna_));
-            resto = "riga " + std::to_string(riga_) + " colonna " + std::to_string(colonna_) + ": " +
-                    std::to_string(c.a) + "," + std::to_string(c.b) + "," + std::to_string(c.c);
+            titolo += " - riga " + std::to_string(riga_) + " colonna " + std::to_string(colonna_) + ": " +
+                      std::to_string(c.a) + "," + std::to_string(c.b) + "," + std::to_string(c.c);
         }
         // X hears of a title only when it changes.
-        if (resto == attuale_)
+        if (titolo == attuale_)
             return;
-        attuale_ = resto;
-        SDL_WM_SetCaption((prefisso_ + resto).c_str(), nullptr);
+        attuale_ = titolo;
+        SDL_WM_SetCaption(titolo.c_str(), nullptr);
     }
 
 private:
     std::string prefisso_;
     std::string attuale_;
-    Uint32 fps_ = 0;
     bool dentro_ = false;
+    bool assente_ = false;
     int riga_ = 0, colonna_ = 0;
+};
+
+// The followed file: the name the user gave, for messages, and the full
+// name it is read and watched by.
+struct Seguito {
+    const char* nome;
+    std::string percorso;
+    bool detto = false;  // its failure to be read already said
 };
 
 bool chiude(const SDL_Event& evento)
@@ -199,24 +207,34 @@ bool chiude(const SDL_Event& evento)
 }
 
 // Reads the followed file for a redraw: false keeps the last picture. A
-// removed file is an empty level until it comes back; any other failure
-// is said once, until the file can be read again. A FIFO is refused: its
-// writer would hold the window until it wrote, and what it wrote is gone
-// once read.
-bool rileggi(const char* file, Schema& livello, bool& detto)
+// file that is not there (nor, perhaps, its folder) is an empty level
+// until it comes back; any other failure is said once, until the file can
+// be read again. A FIFO is refused: its writer would hold the window until
+// it wrote, and what it wrote is gone once read.
+bool rileggi(Seguito& seguito, Schema& livello, Titolo& titolo)
 {
     file_in_lettura();
-    const int errore = leggi_livello(file, livello, false);
-    if (errore == ENOENT)
+    const int errore = leggi_livello(seguito.percorso.c_str(), livello, false);
+    const bool assente = errore == ENOENT || errore == ENOTDIR;
+    titolo.assente(assente);
+    if (assente)
         livello = Schema{};
-    if (errore == 0 || errore == ENOENT) {
-        detto = false;
+    if (errore == 0 || assente) {
+        seguito.detto = false;
         return true;
     }
-    if (!detto)
-        std::fprintf(stderr, "anteprima_livello: impossibile leggere %s: %s\n", file, std::strerror(errore));
-    detto = true;
+    if (!seguito.detto)
+        std::fprintf(stderr, "anteprima_livello: impossibile leggere %s: %s\n", seguito.nome, std::strerror(errore));
+    seguito.detto = true;
     return false;
+}
+
+// Whether SDL asks for the picture again: uncovered, resized, or back from
+// being minimised. The window keeps no copy of its own.
+bool da_ridisegnare(const SDL_Event& evento)
+{
+    return evento.type == SDL_VIDEOEXPOSE || evento.type == SDL_VIDEORESIZE ||
+           (evento.type == SDL_ACTIVEEVENT && (evento.active.state & SDL_APPACTIVE) && evento.active.gain);
 }
 
 int finestra(const Opzioni& opzioni, Schema& livello)
@@ -231,18 +249,20 @@ int finestra(const Opzioni& opzioni, Schema& livello)
         std::fputs(NESSUN_DISPLAY, stderr);
         return 1;
     }
-    if (!avvia_osservatore(opzioni.segui ? opzioni.file : nullptr)) {
+    // Followed by its full name: a folder replaced under that name is
+    // the one the saves now land in.
+    Seguito seguito{opzioni.file, percorso_assoluto(opzioni.file)};
+    if (!avvia_osservatore(opzioni.segui ? seguito.percorso.c_str() : nullptr)) {
         std::fprintf(stderr, "anteprima_livello: impossibile seguire %s: %s\n", opzioni.file,
                      std::strerror(errno));
         SDL_Quit();
         return 1;
     }
-    bool detto = false;
-    if (opzioni.segui)
-        rileggi(opzioni.file, livello, detto);
-    Tessere tessere;
     Titolo titolo(opzioni.file);
-    titolo.fps(ridisegna(schermo, livello, tessere));
+    if (opzioni.segui)
+        rileggi(seguito, livello, titolo);
+    Tessere tessere;
+    ridisegna(schermo, livello, tessere);
     titolo.mostra(livello);
     SDL_Event evento;
     while (SDL_WaitEvent(&evento)) {
@@ -260,10 +280,12 @@ int finestra(const Opzioni& opzioni, Schema& livello)
         else if (evento.type == SDL_ACTIVEEVENT && (evento.active.state & SDL_APPMOUSEFOCUS) &&
                  !evento.active.gain)
             titolo.fuori();
-        else if (evento.type == EVENTO_FILE && rileggi(opzioni.file, livello, detto))
-            titolo.fps(ridisegna(schermo, livello, tessere));
+        if (evento.type == EVENTO_FILE ? rileggi(seguito, livello, titolo) : da_ridisegnare(evento))
+            ridisegna(schermo, livello, tessere);
         titolo.mostra(livello);
     }
+    // The thread pushes events: it ends before SDL's queue does.
+    ferma_osservatore();
     libera(tessere);
     SDL_Quit();
     return 0;

@@ -1,68 +1,148 @@
-// The watcher thread: a self-pipe for the signals and inotify on the
-// followed file's directory, so that a replacement by rename is seen too.
+// The watcher thread: a self-pipe for the signals and for its own stop, and
+// inotify on the folders the followed file's saves can change.
 #include "osservatore.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <filesystem>
+#include <map>
 #include <poll.h>
 #include <string>
 #include <sys/inotify.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
+
+#include "sorveglianza.h"
 
 namespace {
 
+// What the self-pipe carries.
+constexpr char SEGNALE = 1;
+constexpr char FERMATI = 0;
+
+// A push the queue refused is tried again after this long.
+constexpr int RIPROVA_MS = 10;
+
+// A folder on the way needs only its entries made, removed and renamed;
+// the file's own folder its writes and permissions too. Masks add up:
+// one folder may serve both ways, reached by two names.
+constexpr std::uint32_t EVENTI_CARTELLA =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
+constexpr std::uint32_t EVENTI_FOGLIA = EVENTI_CARTELLA | IN_CLOSE_WRITE | IN_ATTRIB;
+
 int tubo[2] = {-1, -1};
 std::atomic<bool> evento_in_coda{false};
+std::thread filo;
 
 void su_segnale(int)
 {
-    const char c = 1;
+    const int salvato = errno;
+    const char c = SEGNALE;
     (void)!::write(tubo[1], &c, 1);
+    errno = salvato;
 }
 
-void spingi(Uint8 tipo)
+bool spingi(Uint8 tipo)
 {
     SDL_Event evento{};
     evento.type = tipo;
-    SDL_PushEvent(&evento);
+    return SDL_PushEvent(&evento) == 0;
 }
 
-// Whether a batch of inotify events names the file (or lost some events).
-bool tocca_il_file(const char* dati, ssize_t quanti, const std::string& nome)
-{
-    for (ssize_t p = 0; p < quanti;) {
-        const auto* evento = reinterpret_cast<const inotify_event*>(dati + p);
-        if ((evento->mask & IN_Q_OVERFLOW) || (evento->len > 0 && nome == evento->name))
-            return true;
-        p += static_cast<ssize_t>(sizeof(inotify_event) + evento->len);
+// The inotify watches of the moment, each with the guards on its folder.
+struct Sorvegliante {
+    int inotify = -1;
+    std::string file;
+    std::map<int, std::vector<Guardia>> guardie;
+
+    // Watches what the file's path needs now and drops the watches it no
+    // longer needs. A folder that is not there is skipped: the guard on
+    // the folder above sees it come.
+    void arma()
+    {
+        std::map<int, std::vector<Guardia>> nuove;
+        for (Guardia& guardia : da_sorvegliare(file)) {
+            const int wd = ::inotify_add_watch(inotify, guardia.cartella.c_str(),
+                                               guardia.foglia ? EVENTI_FOGLIA : EVENTI_CARTELLA);
+            if (wd >= 0)
+                nuove[wd].push_back(std::move(guardia));
+        }
+        for (const auto& [wd, vecchie] : guardie)
+            if (!nuove.contains(wd))
+                ::inotify_rm_watch(inotify, wd);
+        guardie = std::move(nuove);
     }
-    return false;
-}
 
-void osserva(int inotify, std::string nome)
-{
-    pollfd attese[2] = {{tubo[0], POLLIN, 0}, {inotify, POLLIN, 0}};
-    for (;;) {
-        if (::poll(attese, inotify >= 0 ? 2 : 1, -1) < 0) {
-            if (errno == EINTR)
+    // Whether a batch of events may change what the file reads as; the
+    // watches are made anew when the way to it changed.
+    bool leggi(const char* dati, ssize_t quanti)
+    {
+        bool tocca = false, riarma = false;
+        for (ssize_t p = 0; p < quanti;) {
+            const auto* evento = reinterpret_cast<const inotify_event*>(dati + p);
+            p += static_cast<ssize_t>(sizeof(inotify_event) + evento->len);
+            if (evento->mask & IN_Q_OVERFLOW) {
+                tocca = riarma = true;
                 continue;
+            }
+            const auto trovate = guardie.find(evento->wd);
+            if (trovate == guardie.end())
+                continue;  // a watch already dropped
+            if (evento->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
+                tocca = riarma = true;  // the folder is no longer at its name
+                continue;
+            }
+            if (evento->len == 0)
+                continue;
+            for (const Guardia& guardia : trovate->second) {
+                if (guardia.nome != evento->name)
+                    continue;
+                tocca = true;
+                if (!guardia.foglia || !(evento->mask & (IN_CLOSE_WRITE | IN_ATTRIB)))
+                    riarma = true;  // an entry on the way was replaced
+            }
+        }
+        if (riarma)
+            arma();
+        return tocca;
+    }
+};
+
+void osserva(Sorvegliante sorvegliante)
+{
+    bool quit_da_spingere = false, file_da_spingere = false;
+    pollfd attese[2] = {{tubo[0], POLLIN, 0}, {sorvegliante.inotify, POLLIN, 0}};
+    for (;;) {
+        const bool in_sospeso = quit_da_spingere || file_da_spingere;
+        const int pronti = ::poll(attese, sorvegliante.inotify >= 0 ? 2 : 1, in_sospeso ? RIPROVA_MS : -1);
+        if (pronti < 0 && errno != EINTR)
             return;
+        if (pronti > 0 && (attese[0].revents & POLLIN)) {
+            char c = SEGNALE;
+            if (::read(tubo[0], &c, 1) == 1 && c == FERMATI)
+                return;
+            quit_da_spingere = true;
         }
-        if (attese[0].revents & POLLIN) {
-            char c;
-            (void)!::read(tubo[0], &c, 1);
-            spingi(SDL_QUIT);
-        }
-        if (inotify >= 0 && (attese[1].revents & POLLIN)) {
+        if (pronti > 0 && sorvegliante.inotify >= 0 && (attese[1].revents & POLLIN)) {
             alignas(inotify_event) char dati[4096];
-            const ssize_t quanti = ::read(inotify, dati, sizeof dati);
-            // One event waits at a time: a burst of writes is one redraw.
-            if (quanti > 0 && tocca_il_file(dati, quanti, nome) && !evento_in_coda.exchange(true))
-                spingi(EVENTO_FILE);
+            const ssize_t quanti = ::read(sorvegliante.inotify, dati, sizeof dati);
+            if (quanti > 0 && sorvegliante.leggi(dati, quanti))
+                file_da_spingere = true;
+        }
+        if (quit_da_spingere && spingi(SDL_QUIT))
+            quit_da_spingere = false;
+        // One event waits at a time: a burst of writes is one redraw. The
+        // flag is taken before the push, so the main loop's reset cannot
+        // fall between them, and given back when the queue is full.
+        if (file_da_spingere) {
+            if (evento_in_coda.exchange(true))
+                file_da_spingere = false;
+            else if (spingi(EVENTO_FILE))
+                file_da_spingere = false;
+            else
+                evento_in_coda = false;
         }
     }
 }
@@ -73,18 +153,19 @@ bool avvia_osservatore(const char* file)
 {
     if (::pipe2(tubo, O_CLOEXEC) != 0)
         return false;
-    int inotify = -1;
-    std::string nome;
+    // A flood of signals must never block the handler.
+    ::fcntl(tubo[1], F_SETFL, ::fcntl(tubo[1], F_GETFL) | O_NONBLOCK);
+    Sorvegliante sorvegliante;
     if (file != nullptr) {
-        const std::filesystem::path percorso(file);
-        const std::string cartella = percorso.has_parent_path() ? percorso.parent_path().string() : ".";
-        nome = percorso.filename().string();
-        inotify = ::inotify_init1(IN_CLOEXEC);
-        if (inotify < 0 ||
-            ::inotify_add_watch(inotify, cartella.c_str(),
-                                IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
-                                    IN_ATTRIB) < 0)
+        sorvegliante.file = file;
+        sorvegliante.inotify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (sorvegliante.inotify < 0)
             return false;
+        sorvegliante.arma();
+        if (sorvegliante.guardie.empty()) {
+            errno = ENOENT;
+            return false;
+        }
     }
     struct sigaction azione{};
     azione.sa_handler = su_segnale;
@@ -92,8 +173,24 @@ bool avvia_osservatore(const char* file)
     azione.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &azione, nullptr);
     ::sigaction(SIGTERM, &azione, nullptr);
-    std::thread(osserva, inotify, nome).detach();
+    filo = std::thread(osserva, std::move(sorvegliante));
     return true;
+}
+
+void ferma_osservatore()
+{
+    if (!filo.joinable())
+        return;
+    const char c = FERMATI;
+    while (::write(tubo[1], &c, 1) != 1) {
+        // The pipe full of signals: the thread drains it and meets this.
+        if (errno != EAGAIN && errno != EINTR) {
+            filo.detach();  // it cannot be told: better than waiting for ever
+            return;
+        }
+        ::usleep(1000);
+    }
+    filo.join();
 }
 
 void file_in_lettura()

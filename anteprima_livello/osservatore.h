@@ -1,8 +1,9 @@
 // A thread of the preview's own that turns what the system says into SDL
 // events, so the main loop only ever sleeps in SDL_WaitEvent: SIGINT and
 // SIGTERM become SDL_QUIT, and, when following a file, its being written
-// and closed, replaced (created, renamed onto) or removed becomes one
-// EVENTO_FILE.
+// and closed, replaced (created, renamed onto) or removed, a link to it
+// retargeted, its folder (or a link's, or the target's) moved away,
+// removed or made anew becomes one EVENTO_FILE.
 #pragma once
 
 #include <SDL.h>
@@ -10,9 +11,13 @@
 inline constexpr Uint8 EVENTO_FILE = SDL_USEREVENT;
 
 // To be called after init, since SDL installs signal handlers of its own
-// there. `file` is null when there is no file to follow. False, with errno
-// set, when the file's directory cannot be watched.
+// there. `file` is null when there is no file to follow, else absolute
+// (percorso_assoluto). False, with errno set, when nothing can be watched.
 bool avvia_osservatore(const char* file);
+
+// Stops the thread and waits for it: no event is pushed after it returns,
+// so SDL_Quit may follow. A signal after it is dropped.
+void ferma_osservatore();
 
 // The main loop calls this just before it reads the file: a change after
 // it gives a new event, and changes before it are in what it reads.

@@ -62,7 +62,16 @@ anteprima_livello/anteprima_livello.cpp ~ std::to_string(c.b) + "," + std::to_st
 anteprima_livello/anteprima_livello.cpp ~     if (!detto)<NL> ~     if (true)<NL> ~ an unreadable file told at every event
 anteprima_livello/anteprima_livello.cpp ~ evento.key.keysym.sym == SDLK_q ~ evento.key.keysym.sym == SDLK_w ~ q does not close the window
 anteprima_livello/anteprima_livello.cpp ~         ::unlink(temporaneo.c_str()); ~  ~ a failed BMP leaves its temporary file
-anteprima_livello/osservatore.cpp ~ IN_CLOSE_WRITE | IN_MOVED_TO | ~ IN_CLOSE_WRITE | ~ a save by rename not seen
+anteprima_livello/osservatore.cpp ~ IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF ~ IN_MOVED_FROM | IN_DELETE_SELF ~ a save by rename not seen
+anteprima_livello/osservatore.cpp ~         if (riarma)<NL> ~         if (false)<NL> ~ a folder replaced or a link retargeted is not followed
+anteprima_livello/osservatore.cpp ~                 evento_in_coda = false; ~                 file_da_spingere = false; ~ a push refused by a full queue leaves the flag set
+anteprima_livello/osservatore.cpp ~     filo.join(); ~     filo.detach(); ~ the watcher thread outlives SDL
+anteprima_livello/sorveglianza.cpp ~ passo <= 40; ~ passo <= 0; ~ a level file that is a link: its target's folder not watched
+anteprima_livello/sorveglianza.cpp ~         guardie.push_back({sopra, componente, false}); ~  ~ the folders above the file not watched
+anteprima_livello/anteprima_livello.cpp ~     return evento.type == SDL_VIDEOEXPOSE || ~     return false || ~ no redraw when uncovered
+anteprima_livello/anteprima_livello.cpp ~             titolo += " - file assente"; ~             (void)0; ~ a file gone not said in the title
+anteprima_livello/anteprima_livello.cpp ~     if (!uscita_sovrascrivibile(opzioni.bmp)) ~     if (false) ~ --bmp writes over a level file
+anteprima_livello/uscita_bmp.cpp ~         return true;  // as mktemp leaves it ~         return false; ~ --bmp refuses an empty OUT
 converti_livello/tmx_lettura.cpp ~     if (gid & BIT_CAPOVOLTA) ~     if (false) ~ a flipped tile read as its value
 converti_livello/tmx_lettura.cpp ~ compressione == "zlib" ? MAX_WBITS : 16 + MAX_WBITS ~ MAX_WBITS ~ gzip layers not read
 converti_livello/tmx_lettura.cpp ~             if (trovato) { ~             if (false) { ~ a repeated layer taken

@@ -166,16 +166,15 @@ TEST(Anteprima, FinestraInUnDisplayVero)
     ASSERT_FALSE(finestra.empty()) << programma.errori();
     const std::string geometria = xdotool({"getwindowgeometry", finestra});
     EXPECT_NE(geometria.find("Geometry: 800x592"), std::string::npos) << geometria;
-    // The title comes once the first frame is drawn and timed, and shows
-    // while the pointer is off the tiles.
+    // The title comes once the first frame is drawn: the file's name alone
+    // while the pointer is off the tiles. A still picture has no frame rate.
     xdotool({"mousemove", "799", "599"});
     std::string titolo;
-    for (int i = 0; i < 100 && titolo.find(" fps") == std::string::npos; ++i) {
+    for (int i = 0; i < 100 && titolo != "anteprima_livello level.map\n"; ++i) {
         std::this_thread::sleep_for(50ms);
         titolo = xdotool({"getwindowname", finestra});
     }
-    EXPECT_NE(titolo.find("level.map"), std::string::npos) << titolo;
-    EXPECT_NE(titolo.find(" fps"), std::string::npos) << titolo;
+    EXPECT_EQ(titolo, "anteprima_livello level.map\n");
 
     // Any key but Escape and q closes it as attendi_un_tasto waits. With
     // no window manager the keys go to the window under the pointer.
@@ -246,6 +245,7 @@ TEST_F(InFinestra, SeguiRidisegnaAOgniSalvataggio)
 {
     scrivi_file(cartella.file("mio.map"), livello({{36, 0, 1}}));
     avvia({"mio.map", "--segui"});
+    xdotool({"mousemove", "799", "599"});  // off the tiles: the title names no cell
     ASSERT_TRUE(diventa(36, 0, colore_blocco(1)));
 
     // The editor saves over it through a pipe.
@@ -261,16 +261,120 @@ TEST_F(InFinestra, SeguiRidisegnaAOgniSalvataggio)
     EXPECT_TRUE(diventa(0, 0, colore_blocco(2)));
     EXPECT_TRUE(diventa(36, 0, SFONDO));
 
-    // Removed: an empty level until the file comes back.
+    // Removed: an empty level until the file comes back, and the title
+    // says it is not there.
     std::filesystem::remove(cartella.file("mio.map"));
     EXPECT_TRUE(diventa(0, 0, SFONDO));
+    EXPECT_TRUE(titolo_diventa("anteprima_livello mio.map - file assente"));
     scrivi_file(cartella.file("mio.map"), livello({{5, 5, 9}}));
     EXPECT_TRUE(diventa(5, 5, colore_blocco(9)));
+    EXPECT_TRUE(titolo_diventa("anteprima_livello mio.map"));
     // A file of the same directory that is not ours changes nothing.
     scrivi_file(cartella.file("altro.map"), livello({{5, 5, 1}}));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(diventa(5, 5, colore_blocco(9), 0ms));
     EXPECT_EQ(programma->errori(), "");
+}
+
+// A level file that is a link into the game's data: the saves land in the
+// target's folder, and the link itself may be pointed elsewhere.
+TEST_F(InFinestra, SeguiUnLegameEIlSuoBersaglio)
+{
+    std::filesystem::create_directories(cartella.file("gioco/dati"));
+    std::filesystem::create_directories(cartella.file("livelli"));
+    scrivi_file(cartella.file("gioco/dati/3.map"), livello({{36, 0, 1}}));
+    scrivi_file(cartella.file("gioco/dati/4.map"), livello({{36, 0, 6}}));
+    std::filesystem::create_symlink("../gioco/dati/3.map", cartella.file("livelli/3.map"));
+    avvia({"livelli/3.map", "--segui"});
+    ASSERT_TRUE(diventa(36, 0, colore_blocco(1)));
+
+    // The editor saves through the link, in place.
+    const Esito editor = esegui({{EDITOR_LIVELLI, "3.map"}, "load\nfill 36 3,0,0\nsave\ny\nquit\n",
+                                 cartella.file("livelli"), {}});
+    ASSERT_EQ(editor.stato, 255) << editor.errori;
+    EXPECT_TRUE(diventa(36, 49, colore_blocco(3)));
+    // Another tool replaces the target by rename, in the target's folder.
+    scrivi_file(cartella.file("gioco/dati/nuovo"), livello({{0, 0, 2}}));
+    ASSERT_EQ(std::rename(cartella.file("gioco/dati/nuovo").c_str(), cartella.file("gioco/dati/3.map").c_str()), 0);
+    EXPECT_TRUE(diventa(0, 0, colore_blocco(2)));
+    // The link pointed at another level, as `ln -sfn` does it: by rename.
+    std::filesystem::create_symlink(cartella.file("gioco/dati/4.map"), cartella.file("livelli/legame"));
+    ASSERT_EQ(std::rename(cartella.file("livelli/legame").c_str(), cartella.file("livelli/3.map").c_str()), 0);
+    EXPECT_TRUE(diventa(36, 0, colore_blocco(6)));
+    EXPECT_TRUE(diventa(0, 0, SFONDO));
+    // Now the new target's saves count, and the old one's do not.
+    scrivi_file(cartella.file("gioco/dati/4.map"), livello({{5, 5, 9}}));
+    EXPECT_TRUE(diventa(5, 5, colore_blocco(9)));
+    scrivi_file(cartella.file("gioco/dati/3.map"), livello({{5, 5, 1}}));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(diventa(5, 5, colore_blocco(9), 0ms));
+    EXPECT_EQ(programma->errori(), "");
+}
+
+// The level's folder replaced under the preview: moved away and made anew,
+// or removed and made anew. Until the file is back the title says it is not
+// there; then its saves redraw again.
+TEST_F(InFinestra, SeguiLaCartellaRifattaConLoStessoNome)
+{
+    const std::function<void(const std::string&)> modi[] = {
+        [this](const std::string& c) { std::filesystem::rename(c, cartella.file("livelli.vecchi")); },
+        [](const std::string& c) { std::filesystem::remove_all(c); },
+    };
+    const char* nomi[] = {"moved away", "removed"};
+    for (std::size_t i = 0; i < std::size(modi); ++i) {
+        SCOPED_TRACE(nomi[i]);
+        const std::string livelli = cartella.file("livelli");
+        std::filesystem::remove_all(livelli);
+        std::filesystem::remove_all(cartella.file("livelli.vecchi"));
+        std::filesystem::create_directory(livelli);
+        scrivi_file(livelli + "/3.map", livello({{36, 0, 1}}));
+        avvia({"livelli/3.map", "--segui"});
+        xdotool({"mousemove", "799", "599"});  // off the tiles: the title names no cell
+        ASSERT_TRUE(diventa(36, 0, colore_blocco(1)));
+        EXPECT_TRUE(titolo_diventa("anteprima_livello livelli/3.map"));
+
+        modi[i](livelli);
+        EXPECT_TRUE(titolo_diventa("anteprima_livello livelli/3.map - file assente"));
+        EXPECT_TRUE(diventa(36, 0, SFONDO));
+        std::filesystem::create_directory(livelli);
+        scrivi_file(livelli + "/3.map", livello({{36, 0, 3}}));
+        EXPECT_TRUE(diventa(36, 0, colore_blocco(3)));
+        EXPECT_TRUE(titolo_diventa("anteprima_livello livelli/3.map"));
+        // And the next save in the new folder too.
+        scrivi_file(livelli + "/3.map", livello({{36, 0, 4}}));
+        EXPECT_TRUE(diventa(36, 0, colore_blocco(4)));
+        EXPECT_EQ(programma->errori(), "");
+        programma->segnala(SIGTERM);
+        EXPECT_EQ(programma->fine(3s), 0);
+        programma.reset();
+    }
+}
+
+// The window keeps no copy of its picture: covered by another window, or
+// unmapped and mapped again as a window manager minimises and restores it,
+// it is drawn anew, in both modes.
+TEST_F(InFinestra, RidisegnaQuandoTornaVisibile)
+{
+    scrivi_file(cartella.file("level.map"), livello({{1, 1, 1}, {20, 30, 3}}));
+    const Rgb magenta{255, 0, 255};
+    for (const bool segui : {false, true}) {
+        SCOPED_TRACE(segui ? "with --segui" : "one-shot");
+        avvia(segui ? std::vector<std::string>{"--segui"} : std::vector<std::string>{});
+        ASSERT_TRUE(diventa(1, 1, colore_blocco(1)));
+        ASSERT_EQ(esegui({{COPRI_FINESTRA, "300"}, "", "", {}}).stato, 0);
+        EXPECT_TRUE(diventa(1, 1, colore_blocco(1)));
+        EXPECT_TRUE(diventa(20, 30, colore_blocco(3)));
+        EXPECT_TRUE(diventa(5, 5, SFONDO));
+        EXPECT_NE(pixel_finestra(finestra, 0, 0), magenta);
+
+        xdotool({"windowunmap", "--sync", finestra});
+        xdotool({"windowmap", "--sync", finestra});
+        EXPECT_TRUE(diventa(20, 30, colore_blocco(3)));
+        EXPECT_TRUE(diventa(5, 5, SFONDO));
+        programma->segnala(SIGTERM);
+        EXPECT_EQ(programma->fine(3s), 0);
+        programma.reset();
+    }
 }
 
 TEST_F(InFinestra, IlTitoloDiceLaCellaSottoIlMouse)
@@ -288,15 +392,9 @@ TEST_F(InFinestra, IlTitoloDiceLaCellaSottoIlMouse)
     EXPECT_TRUE(titolo_diventa("anteprima_livello level.map - riga 36 colonna 5: 17,200,4660"));
     xdotool({"mousemove", "--window", finestra, "799", "0"});
     EXPECT_TRUE(titolo_diventa("anteprima_livello level.map - riga 0 colonna 49: 0,0,0"));
-    // Away from the window: the frame rate again.
+    // Away from the window: the file's name alone again.
     xdotool({"mousemove", "799", "599"});
-    std::string titolo;
-    for (int i = 0; i < 100 && !titolo.ends_with(" fps\n"); ++i) {
-        std::this_thread::sleep_for(50ms);
-        titolo = xdotool({"getwindowname", finestra});
-    }
-    EXPECT_TRUE(titolo.starts_with("anteprima_livello level.map - ")) << titolo;
-    EXPECT_TRUE(titolo.ends_with(" fps\n")) << titolo;
+    EXPECT_TRUE(titolo_diventa("anteprima_livello level.map"));
 }
 
 TEST_F(InFinestra, SiChiudeConEscQPulsanteESegnali)

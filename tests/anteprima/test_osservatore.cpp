@@ -1,0 +1,104 @@
+// The preview's watcher thread against SDL's real event queue: a push the
+// full queue refused is made again, and once stopped the thread is gone and
+// pushes nothing. Each case runs in a process of its own (one watcher a
+// process, as in the preview).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+#include "osservatore.h"
+#include "processo.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int fili()
+{
+    int quanti = 0;
+    for ([[maybe_unused]] const auto& voce : std::filesystem::directory_iterator("/proc/self/task"))
+        ++quanti;
+    return quanti;
+}
+
+class Osservatore : public testing::Test {
+protected:
+    CartellaTemporanea temporanea;
+    std::string cartella = temporanea.percorso();
+    std::string file;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_NE(SDL_SetVideoMode(16, 16, 32, 0), nullptr) << SDL_GetError();
+    }
+    void TearDown() override { SDL_Quit(); }
+
+    void crea_livello(const std::string& dove)
+    {
+        file = dove + "/level.map";
+        scrivi_file(file, std::string(7400, '\0'));
+    }
+
+    // Whether an event of this type comes within the limit; others are dropped.
+    static bool arriva(Uint8 tipo, std::chrono::milliseconds limite)
+    {
+        const auto scadenza = std::chrono::steady_clock::now() + limite;
+        do {
+            SDL_Event evento;
+            while (SDL_PollEvent(&evento))
+                if (evento.type == tipo)
+                    return true;
+            std::this_thread::sleep_for(5ms);
+        } while (std::chrono::steady_clock::now() < scadenza);
+        return false;
+    }
+};
+
+TEST_F(Osservatore, UnaSpintaRifiutataSiRiprova)
+{
+    // A folder of its own in the build tree, not in /tmp: the thread wakes
+    // for any entry made in a folder above the file, and a busy /tmp would
+    // retry a refused push by chance, hiding a thread that never retries.
+    std::string quieta = std::filesystem::current_path() / "osservatore.XXXXXX";
+    ASSERT_NE(::mkdtemp(quieta.data()), nullptr);
+    crea_livello(quieta);
+    ASSERT_TRUE(avvia_osservatore(file.c_str()));
+    // The queue filled up, as behind a main loop that is busy.
+    SDL_Event riempitivo{};
+    riempitivo.type = SDL_USEREVENT + 1;
+    int spinti = 0;
+    while (spinti < 100000 && SDL_PushEvent(&riempitivo) == 0)
+        ++spinti;
+    ASSERT_LT(spinti, 100000) << "SDL's queue never filled up";
+    scrivi_file(file, std::string(7400, '\1'));
+    std::this_thread::sleep_for(300ms);  // the thread meets the full queue
+    EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: the save refused by a full queue was never told";
+    // And the next save is told too: nothing was left pending.
+    file_in_lettura();
+    scrivi_file(file, std::string(7400, '\2'));
+    EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: no event for the save after";
+    ferma_osservatore();
+    std::filesystem::remove_all(quieta);
+}
+
+TEST_F(Osservatore, FermatoNonCeNeSpingePiu)
+{
+    crea_livello(cartella);
+    const int prima = fili();
+    ASSERT_TRUE(avvia_osservatore(file.c_str()));
+    EXPECT_EQ(fili(), prima + 1);
+    ferma_osservatore();
+    EXPECT_EQ(fili(), prima) << "the watcher thread still runs";
+    scrivi_file(file, std::string(7400, '\1'));
+    std::raise(SIGTERM);
+    EXPECT_FALSE(arriva(EVENTO_FILE, 300ms));
+    EXPECT_FALSE(arriva(SDL_QUIT, 0ms));
+}
+
+}  // namespace
