@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "byte_vari.h"
 #include "lettura.h"
 #include "processo.h"
 
@@ -21,15 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Varied bytes, so that a piece read twice or skipped shows.
-std::string byte_vari(std::size_t quanti)
-{
-    std::string byte(quanti, '\0');
-    for (std::size_t i = 0; i < quanti; ++i)
-        byte[i] = static_cast<char>((i * 131 + i / 256) % 251);
-    return byte;
-}
 
 TEST(LeggiFile, FinoAllaFineOAlLimite)
 {
