@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <initializer_list>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "lettura.h"
 
 namespace {
 
@@ -28,42 +27,22 @@ bool sembra_bmp(const unsigned char* byte, std::size_t quanti)
     return false;
 }
 
-void rifiuta(const char* bmp)
-{
-    std::fprintf(stderr, "anteprima_livello: %s non è un'immagine BMP: non viene sovrascritto\n", bmp);
-}
-
 }  // namespace
 
 bool uscita_sovrascrivibile(const char* bmp)
 {
-    struct stat stato{};
-    if (::stat(bmp, &stato) != 0)
-        return errno == ENOENT;  // nothing there, or a dangling link: no data lost
-    if (!S_ISREG(stato.st_mode)) {
-        rifiuta(bmp);
-        return false;
-    }
-    if (stato.st_size == 0)
+    // A FIFO, a device or a directory is refused unread: never a picture.
+    const FileLetto letto = leggi_file(bmp, {18, false, nullptr});
+    if (letto.errore == ENOENT)
+        return true;  // nothing there, or a dangling link: no data lost
+    if (letto.errore == 0 && letto.byte.empty())
         return true;  // as mktemp leaves it
-    const int fd = ::open(bmp, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        std::fprintf(stderr, "anteprima_livello: impossibile leggere %s: %s\n", bmp, std::strerror(errno));
+    if (letto.errore != 0 && letto.errore != EISDIR && letto.errore != ENODEV && letto.errore != ENOTSUP) {
+        std::fprintf(stderr, "anteprima_livello: impossibile leggere %s: %s\n", bmp, std::strerror(letto.errore));
         return false;
     }
-    unsigned char inizio[18];
-    std::size_t quanti = 0;
-    while (quanti < sizeof inizio) {
-        const ssize_t n = ::read(fd, inizio + quanti, sizeof inizio - quanti);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        quanti += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (!sembra_bmp(inizio, quanti)) {
-        rifiuta(bmp);
+    if (letto.errore != 0 || !sembra_bmp(reinterpret_cast<const unsigned char*>(letto.byte.data()), letto.byte.size())) {
+        std::fprintf(stderr, "anteprima_livello: %s non è un'immagine BMP: non viene sovrascritto\n", bmp);
         return false;
     }
     return true;

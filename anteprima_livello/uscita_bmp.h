@@ -5,5 +5,5 @@
 
 // True when OUT does not exist, is an empty regular file or a regular file
 // that starts as a BMP picture does. Otherwise says why on standard error
-// and returns false. Never blocks: a FIFO or a device is refused unopened.
+// and returns false. Never blocks: a FIFO or a device is refused unread.
 bool uscita_sovrascrivibile(const char* bmp);
