@@ -121,10 +121,7 @@ void da_livello_a_tmx(const char* dentro, const char* fuori, const char* tessere
 
 void da_tmx_a_livello(const char* dentro, const char* fuori)
 {
-    // A map of this size is some hundred kilobytes; past 64 MiB it is not one.
-    FileLetto letto = leggi_file(dentro, {std::size_t{64} << 20, true, nullptr});
-    if (letto.errore == 0 && letto.troncato)
-        letto.errore = EFBIG;
+    const FileLetto letto = leggi_file_tiled(dentro);
     if (letto.errore != 0)
         esci(std::string("impossibile leggere ") + dentro + ": " + std::strerror(letto.errore));
     const LetturaTmx lettura = leggi_tmx(letto.byte, cartella_di(dentro));

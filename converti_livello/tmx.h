@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lettura.h"
 #include "schema.h"
 
 // The TMX text for the level, layers in CSV as Tiled writes them, with the
@@ -34,3 +35,12 @@ struct LetturaTmx {
 // tileset's name and local id, whatever firstgid Tiled gave it. A text with
 // more elements or attributes than any level needs is refused unparsed.
 LetturaTmx leggi_tmx(std::string_view testo, const std::string& cartella);
+
+// A map of this size is some hundred kilobytes, a .tsx a few hundred bytes:
+// past 64 MiB neither is one of ours.
+inline constexpr std::size_t MASSIMO_FILE_TILED = std::size_t{64} << 20;
+
+// A map or a .tsx file, read as the level library reads every file (no
+// wait in open, a FIFO only from a writer that comes within a second, no
+// directory or device): at most MASSIMO_FILE_TILED bytes, EFBIG past them.
+FileLetto leggi_file_tiled(const char* file);

@@ -2,7 +2,9 @@
 // name, its four layers by name, in every layer format Tiled writes.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
@@ -224,10 +226,12 @@ using Sorgenti = std::map<std::string, Definizione>;
 
 Definizione definizione_esterna(const std::string& file, const std::string& sorgente)
 {
+    const FileLetto letto = leggi_file_tiled(file.c_str());
+    if (letto.errore != 0)
+        return {"tileset " + sorgente + ": " + std::strerror(letto.errore), {}, 0};
     pugi::xml_document esterno;
-    const pugi::xml_parse_result esito = esterno.load_file(file.c_str());
-    if (!esito)
-        return {"tileset " + sorgente + ": " + esito.description(), {}, 0};
+    if (const Esito esito = analizza(letto.byte, esterno); !esito.riuscito)
+        return {"tileset " + sorgente + ": " + esito.errore, {}, 0};
     const pugi::xml_node definizione = esterno.child("tileset");
     if (!definizione)
         return {"tileset " + sorgente + ": manca l'elemento <tileset>", {}, 0};
@@ -395,4 +399,14 @@ LetturaTmx leggi_tmx(std::string_view testo, const std::string& cartella)
     if (!esito.riuscito)
         return {false, std::move(esito.errore), {}, {}};
     return {true, {}, schema, std::move(tralasciati)};
+}
+
+FileLetto leggi_file_tiled(const char* file)
+{
+    FileLetto letto = leggi_file(file, {MASSIMO_FILE_TILED, true, nullptr});
+    if (letto.errore == 0 && letto.troncato) {
+        letto.errore = EFBIG;
+        letto.byte.clear();
+    }
+    return letto;
 }

@@ -1,14 +1,38 @@
 // Arbitrary bytes as a Tiled map through the TMX reader. Whatever it accepts
 // must survive the round trip: written back as TMX and read again, it gives
-// the same level. A relative tileset source is looked for in a directory
-// that does not exist; an absolute one is only ever read.
+// the same level. Every file a tileset names is missing (the level
+// library's open fails), so no input reaches the file system, absolute
+// sources included.
+#include <cerrno>
 #include <cstdint>
 #include <string_view>
 
+#include "sistema.h"
 #include "tmx.h"
+
+namespace {
+
+int nessun_file(const char*, int, mode_t)
+{
+    errno = ENOENT;
+    return -1;
+}
+
+const OperazioniFile* senza_file()
+{
+    static OperazioniFile operazioni = [] {
+        OperazioniFile o = operazioni_di_sistema();
+        o.apri = nessun_file;
+        return o;
+    }();
+    return &operazioni;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quanti)
 {
+    usa_operazioni(senza_file());
     const std::string_view testo(reinterpret_cast<const char*>(dati), quanti);
     const LetturaTmx lettura = leggi_tmx(testo, "/nonexistent-fuzz-tmx");
     if (!lettura.riuscita) {

@@ -9,10 +9,13 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <png.h>
 #include <random>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <zlib.h>
 #include <zstd.h>
 
@@ -20,7 +23,16 @@
 #include "processo.h"
 #include "schema.h"
 #include "schema_testo.h"
+#include "sistema.h"
 #include "tmx.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool CON_SANITIZER = true;
+#elif defined(__has_feature)
+constexpr bool CON_SANITIZER = __has_feature(address_sanitizer);
+#else
+constexpr bool CON_SANITIZER = false;
+#endif
 
 namespace {
 
@@ -476,6 +488,96 @@ TEST(Converti, TilesetInFileRelativiOAssoluti)
     const Esito esito = converti(cartella, "mappe/m.tmx", "out.map");
     EXPECT_EQ(esito.stato, 0) << esito.errori;
     EXPECT_EQ(leggi_file(cartella.file("out.map")), immagine_come_testo(livelli_di_prova()[2]));
+}
+
+// A FIFO's writer that comes late: it waits until a reader has the FIFO
+// open (at most 20 s, then gives up) and writes `testo` to it.
+std::thread scrittore_tardivo(const std::string& fifo, std::string testo)
+{
+    return std::thread([fifo, testo] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto fine = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int fd = -1;
+        while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && std::chrono::steady_clock::now() < fine)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (fd < 0)
+            return;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        (void)!::write(fd, testo.data(), testo.size());
+        ::close(fd);
+    });
+}
+
+TEST(Converti, TilesetInFileConLeGuardieDellaMappa)
+{
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("byte.tsx"), tsx("byte"));
+    fs::create_directory(cartella.file("cartella"));
+    ASSERT_EQ(::mkfifo(cartella.file("tubo.tsx").c_str(), 0644), 0);
+    {
+        // Sparse: 6 GiB that take no room.
+        const int fd = ::open(cartella.file("enorme.tsx").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{6} << 30), 0);
+        ::close(fd);
+    }
+    const struct {
+        const char* sorgente;
+        int errore;
+    } casi[] = {{"cartella", EISDIR}, {"/dev/zero", ENODEV}, {"tubo.tsx", ENXIO}, {"enorme.tsx", EFBIG}};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.sorgente);
+        scrivi_file(cartella.file("m.tmx"), con_sorgenti(caso.sorgente, "byte.tsx"));
+        // A hang is killed at the limit and named; without a sanitizer, a
+        // file read whole would run out of address space.
+        const Esito esito = esegui({{CONVERTI_LIVELLO, "m.tmx", "out.map"}, "", cartella.percorso(), [] {
+                                        if (!CON_SANITIZER) {
+                                            const rlimit limite{std::size_t{1} << 30, std::size_t{1} << 30};
+                                            ::setrlimit(RLIMIT_AS, &limite);
+                                        }
+                                    }, {}, std::chrono::seconds(60)});
+        EXPECT_EQ(esito.stato, 1);
+        EXPECT_EQ(esito.errori, std::string("converti_livello: m.tmx: tileset ") + caso.sorgente + ": " +
+                                    std::strerror(caso.errore) + "\n");
+    }
+    // A FIFO with a writer is read, as a FIFO given as the map is.
+    scrivi_file(cartella.file("m.tmx"), con_sorgenti("tubo.tsx", "byte.tsx"));
+    std::thread scrittore = scrittore_tardivo(cartella.file("tubo.tsx"), tsx("blocchi"));
+    const Esito esito = converti(cartella, "m.tmx", "out.map");
+    scrittore.join();
+    EXPECT_EQ(esito.stato, 0) << esito.errori;
+    EXPECT_EQ(leggi_file(cartella.file("out.map")), immagine_come_testo(livelli_di_prova()[2]));
+}
+
+// How often each file was opened through the level library.
+std::map<std::string, int> aperture;
+
+int apri_contando(const char* nome, int modi, mode_t permessi)
+{
+    ++aperture[nome];
+    return operazioni_di_sistema().apri(nome, modi, permessi);
+}
+
+TEST(Converti, OgniFileDiTilesetLettoUnaVolta)
+{
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("blocchi.tsx"), tsx("blocchi"));
+    scrivi_file(cartella.file("byte.tsx"), tsx("byte"));
+    // Our map, then 99 more tilesets that name blocchi.tsx again.
+    std::string mappa = con_sorgenti("blocchi.tsx", "byte.tsx");
+    std::string altri;
+    for (int k = 0; k < 99; ++k)
+        altri += " <tileset firstgid=\"" + std::to_string(1000 + 256 * k) + "\" source=\"blocchi.tsx\"/>\n";
+    mappa.insert(mappa.find(" <layer"), altri);
+    OperazioniFile contate = operazioni_di_sistema();
+    contate.apri = apri_contando;
+    aperture.clear();
+    usa_operazioni(&contate);
+    const LetturaTmx lettura = leggi_tmx(mappa, cartella.percorso());
+    usa_operazioni(nullptr);
+    ASSERT_TRUE(lettura.riuscita) << lettura.errore;
+    EXPECT_EQ(lettura.schema.celle, livelli_di_prova()[2].celle);
+    EXPECT_EQ(aperture, (std::map<std::string, int>{{cartella.file("blocchi.tsx"), 1}, {cartella.file("byte.tsx"), 1}}));
 }
 
 // ---- With the real Tiled, headless.
