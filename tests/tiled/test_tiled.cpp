@@ -1,0 +1,495 @@
+// The level file as a map format of the real Tiled, headless and in a window:
+// the extension installed as the README says, with a prefix and a Tiled
+// configuration folder of the test's own, held against converti_livello in
+// both directions.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "pixel.h"
+#include "processo.h"
+#include "schema.h"
+#include "schema_testo.h"
+#include "tmx.h"
+#include "xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Reads back what the level format tells Tiled's window when a save fails,
+// which the command line only sums up as "Failed to export map to target
+// file.": exporting to X.sondascrittura saves the map through the format as
+// X.map and writes the message into X.sondascrittura ("" when it went through).
+constexpr const char* SONDA = R"(
+function scrivi_testo(file, testo) {
+    var f = new TextFile(file, TextFile.WriteOnly);
+    f.write(testo);
+    f.commit();
+}
+tiled.registerMapFormat("sonda_scrittura", {name: "s", extension: "sondascrittura",
+    write: function (mappa, file) {
+        var testo = "";
+        try {
+            tiled.mapFormat("livello").write(mappa, file.replace(/\.sondascrittura$/, ".map"));
+        } catch (e) {
+            testo = e.message;  // this Tiled throws what the format returned
+        }
+        scrivi_testo(file, testo);
+    }});
+)";
+
+// One installation per test program, to a prefix of its own, as a user
+// runs it: cmake --install, then the one command the README gives.
+const std::string& prefisso()
+{
+    static CartellaTemporanea* cartella = [] {
+        auto* c = new CartellaTemporanea;
+        const Esito esito = esegui({{CMAKE_COMANDO, "--install", CARTELLA_BUILD, "--prefix", c->percorso()}, "", "", {}});
+        EXPECT_EQ(esito.stato, 0) << esito.uscita << esito.errori;
+        return c;
+    }();
+    return cartella->percorso();
+}
+
+class Tiled : public testing::Test {
+protected:
+    CartellaTemporanea cartella;  // the levels and maps
+    CartellaTemporanea casa;      // HOME, Tiled's configuration and runtime folders
+
+    void SetUp() override
+    {
+        if (!fs::exists("/usr/bin/tiled"))
+            GTEST_SKIP() << "Tiled is not installed (scripts/setup.sh installs it)";
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("HOME", casa.percorso().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", casa.file("config").c_str(), 1);
+        fs::create_directory(casa.file("run"));
+        fs::permissions(casa.file("run"), fs::perms(0700));
+        ::setenv("XDG_RUNTIME_DIR", casa.file("run").c_str(), 1);
+        ASSERT_FALSE(prefisso().empty());
+    }
+
+    std::string estensioni() const { return casa.file("config/tiled/extensions"); }
+
+    Esito installa() const { return esegui({{prefisso() + "/bin/installa_livello_tiled"}, "", "", {}}); }
+
+    // Installs the format and the probe beside it.
+    void con_estensione()
+    {
+        const Esito esito = installa();
+        ASSERT_EQ(esito.stato, 0) << esito.errori;
+        scrivi_file(estensioni() + "/sonda.js", SONDA);
+    }
+
+    Esito tiled(std::vector<std::string> argomenti) const
+    {
+        argomenti.insert(argomenti.begin(), "/usr/bin/tiled");
+        return esegui({argomenti, "", cartella.percorso(), {}});
+    }
+
+    Esito converti(const std::string& dentro, const std::string& fuori) const
+    {
+        return esegui({{CONVERTI_LIVELLO, dentro, fuori}, "", cartella.percorso(), {}});
+    }
+};
+
+TEST_F(Tiled, IlFormatoCeDopoLInstallazioneEUnaSolaVolta)
+{
+    // What else is in the extensions folder stays as it is.
+    fs::create_directories(estensioni() + "/altra");
+    scrivi_file(estensioni() + "/altra/altra.js", "// an extension of the user's\n");
+    const Esito prima = tiled({"--export-formats"});
+    ASSERT_EQ(prima.stato, 0) << prima.errori;
+    EXPECT_EQ(prima.uscita.find(" livello\n"), std::string::npos) << prima.uscita;
+
+    const Esito installato = installa();
+    EXPECT_EQ(installato.stato, 0) << installato.errori;
+    EXPECT_EQ(fs::read_symlink(estensioni() + "/livello"), prefisso() + "/share/livelli/tiled");
+    for (const char* file : {"livello.js", "converti_livello.blocchi.png", "converti_livello.byte.png"})
+        EXPECT_TRUE(fs::is_regular_file(prefisso() + "/share/livelli/tiled/" + file)) << file;
+    const Esito dopo = tiled({"--export-formats"});
+    EXPECT_NE(dopo.uscita.find(" livello\n"), std::string::npos) << dopo.uscita;
+
+    // Said twice: the same link, status 0.
+    const Esito ancora = installa();
+    EXPECT_EQ(ancora.stato, 0) << ancora.errori;
+    EXPECT_EQ(fs::read_symlink(estensioni() + "/livello"), prefisso() + "/share/livelli/tiled");
+    EXPECT_EQ(leggi_file(estensioni() + "/altra/altra.js"), "// an extension of the user's\n");
+    int voci = 0;
+    for ([[maybe_unused]] const auto& voce : fs::directory_iterator(estensioni()))
+        ++voci;
+    EXPECT_EQ(voci, 2);
+
+    // A "livello" there that is not our link is the user's: left alone.
+    fs::remove(estensioni() + "/livello");
+    fs::create_directory(estensioni() + "/livello");
+    scrivi_file(estensioni() + "/livello/suo.js", "// theirs\n");
+    const Esito altrui = installa();
+    EXPECT_EQ(altrui.stato, 1);
+    EXPECT_NE(altrui.errori.find("non è di questa installazione"), std::string::npos) << altrui.errori;
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(estensioni() + "/livello")));
+    EXPECT_EQ(leggi_file(estensioni() + "/livello/suo.js"), "// theirs\n");
+}
+
+// Random levels, and one where every byte value shows in every byte of a
+// cell; the empty level.
+std::vector<std::string> livelli()
+{
+    std::vector<std::string> fatti;
+    Schema ogni_byte{};
+    for (std::size_t i = 0; i < CELLE; ++i)
+        ogni_byte.celle[i] = static_cast<std::int32_t>((i % 256) | ((i * 7 + 1) % 256) << 8 |
+                                                       ((i * 13 + 2) % 256) << 16 | ((i * 31 + 3) % 256) << 24);
+    fatti.push_back(immagine_come_testo(ogni_byte));
+    std::mt19937 caso(17);
+    for (int n = 0; n < 2; ++n) {
+        Schema schema{};
+        for (std::int32_t& c : schema.celle)
+            c = static_cast<std::int32_t>(caso());
+        fatti.push_back(immagine_come_testo(schema));
+    }
+    fatti.push_back(immagine_come_testo(Schema{}));
+    return fatti;
+}
+
+// What a map holds once decoded: its tilesets (with their pictures' bytes),
+// its layers in order, and the level its cells make.
+struct Decodificata {
+    std::vector<std::string> tileset;
+    std::vector<std::string> strati;
+    std::string livello;
+};
+
+Decodificata decodifica(const std::string& tmx)
+{
+    Decodificata d;
+    const std::string testo = leggi_file(tmx);
+    const std::string cartella = fs::path(tmx).parent_path();
+    pugi::xml_document documento;
+    EXPECT_TRUE(documento.load_string(testo.c_str())) << tmx;
+    const pugi::xml_node mappa = documento.child("map");
+    std::string forma;
+    for (const char* attributo : {"orientation", "width", "height", "tilewidth", "tileheight", "infinite"})
+        forma += std::string(attributo) + "=" + mappa.attribute(attributo).value() + " ";
+    d.tileset.push_back(forma);
+    for (const pugi::xml_node t : mappa.children("tileset")) {
+        const pugi::xml_node figura = t.child("image");
+        const std::string png = leggi_file(cartella + "/" + figura.attribute("source").value());
+        EXPECT_FALSE(png.empty()) << figura.attribute("source").value();
+        d.tileset.push_back(std::string(t.attribute("name").value()) + " firstgid=" + t.attribute("firstgid").value() +
+                            " " + t.attribute("tilewidth").value() + "x" + t.attribute("tileheight").value() +
+                            " tilecount=" + t.attribute("tilecount").value() + " columns=" +
+                            t.attribute("columns").value() + " " + figura.attribute("width").value() + "x" +
+                            figura.attribute("height").value() + " png " + std::to_string(std::hash<std::string>{}(png)));
+    }
+    for (const pugi::xml_node s : mappa.children())
+        if (std::string_view(s.name()) != "tileset")
+            d.strati.push_back(std::string(s.name()) + " " + s.attribute("name").value() + " visible=" +
+                               s.attribute("visible").as_string("1"));
+    const LetturaTmx lettura = leggi_tmx(testo, cartella);
+    EXPECT_TRUE(lettura.riuscita) << lettura.errore;
+    d.livello = immagine_come_testo(lettura.schema);
+    return d;
+}
+
+TEST_F(Tiled, InEntrambiIVersiComeConvertiLivello)
+{
+    con_estensione();
+    std::vector<std::string> prove = livelli();
+    prove.push_back(std::string("\x05\x06\x07\x08\x09", 5));  // a short file
+    for (std::size_t n = 0; n < prove.size(); ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        scrivi_file(cartella.file("l.map"), prove[n]);
+        const std::string intero = prove[n] + std::string(DIMENSIONE_IMMAGINE - prove[n].size(), '\0');
+        ASSERT_EQ(converti("l.map", "c.tmx").stato, 0);
+
+        // Level -> Tiled -> TMX: the map converti_livello makes.
+        const Esito come_tmx = tiled({"--export-map", "l.map", "t.tmx"});
+        ASSERT_EQ(come_tmx.stato, 0) << come_tmx.errori;
+        const Decodificata da_tiled = decodifica(cartella.file("t.tmx"));
+        const Decodificata da_converti = decodifica(cartella.file("c.tmx"));
+        EXPECT_EQ(da_tiled.tileset, da_converti.tileset);
+        EXPECT_EQ(da_tiled.strati, da_converti.strati);
+        EXPECT_EQ(da_tiled.livello, intero);
+        EXPECT_EQ(da_converti.livello, intero);
+
+        // TMX -> Tiled -> level: converti_livello's level, byte for byte.
+        ASSERT_EQ(converti("c.tmx", "c.map").stato, 0);
+        const Esito da_tmx = tiled({"--export-map", "livello", "c.tmx", "t.map"});
+        ASSERT_EQ(da_tmx.stato, 0) << da_tmx.errori;
+        EXPECT_EQ(leggi_file(cartella.file("t.map")), leggi_file(cartella.file("c.map")));
+
+        // Level -> Tiled -> level: the same level.
+        const Esito ritorno = tiled({"--export-map", "livello", "l.map", "r.map"});
+        ASSERT_EQ(ritorno.stato, 0) << ritorno.errori;
+        EXPECT_EQ(leggi_file(cartella.file("r.map")), intero);
+    }
+}
+
+TEST_F(Tiled, IlSalvataggioSicuroDiQt)
+{
+    // A symbolic link stays and its target gets the level, with its mode; a
+    // hard link's other name keeps the old level.
+    con_estensione();
+    const std::string livello = livelli()[1];
+    scrivi_file(cartella.file("l.map"), livello);
+    scrivi_file(cartella.file("vero.map"), "vecchio");
+    fs::permissions(cartella.file("vero.map"), fs::perms(0640));
+    fs::create_symlink("vero.map", cartella.file("collegamento.map"));
+    fs::create_hard_link(cartella.file("vero.map"), cartella.file("altro_nome.map"));
+    const Esito esito = tiled({"--export-map", "livello", "l.map", "collegamento.map"});
+    ASSERT_EQ(esito.stato, 0) << esito.errori;
+    EXPECT_TRUE(fs::is_symlink(cartella.file("collegamento.map")));
+    EXPECT_EQ(leggi_file(cartella.file("vero.map")), livello);
+    EXPECT_EQ(fs::status(cartella.file("vero.map")).permissions() & fs::perms::all, fs::perms(0640));
+    EXPECT_EQ(leggi_file(cartella.file("altro_nome.map")), "vecchio");
+    EXPECT_EQ(cartella.voci(), 4);  // no temporary file left beside them
+}
+
+struct Impronta {
+    std::string byte;
+    ino_t inode;
+};
+
+Impronta impronta(const std::string& file)
+{
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    return {leggi_file(file), st.st_ino};
+}
+
+// Replaces the first occurrence of `prima` in `testo`.
+std::string con(std::string testo, const std::string& prima, const std::string& dopo)
+{
+    const std::size_t dove = testo.find(prima);
+    EXPECT_NE(dove, std::string::npos) << prima;
+    if (dove != std::string::npos)
+        testo.replace(dove, prima.size(), dopo);
+    return testo;
+}
+
+// A tile layer of 50 x 37 in CSV, empty but for one tile at (riga, colonna).
+std::string strato(const std::string& nome, int id, std::uint32_t gid, int riga, int colonna, bool visibile = true)
+{
+    std::string dati;
+    for (int r = 0; r < RIGHE; ++r)
+        for (int c = 0; c < COLONNE; ++c)
+            dati += std::to_string(r == riga && c == colonna ? gid : 0) + (r == RIGHE - 1 && c == COLONNE - 1 ? "\n" : ",");
+    return " <layer id=\"" + std::to_string(id) + "\" name=\"" + nome + "\" width=\"50\" height=\"37\"" +
+           (visibile ? "" : " visible=\"0\"") + ">\n  <data encoding=\"csv\">\n" + dati + "</data>\n </layer>\n";
+}
+
+// The map one row shorter: every layer loses its last row of CSV.
+std::string alta_36(std::string tmx)
+{
+    for (std::size_t fine = tmx.find("\n</data>"); fine != std::string::npos; fine = tmx.find("\n</data>", fine + 1)) {
+        const std::size_t inizio = tmx.rfind(",\n", fine - 1);
+        tmx.erase(inizio, fine - inizio);
+        fine = inizio;
+    }
+    std::size_t dove = 0;
+    while ((dove = tmx.find("height=\"37\"", dove)) != std::string::npos)
+        tmx.replace(dove, std::strlen("height=\"37\""), "height=\"36\"");
+    return tmx;
+}
+
+TEST_F(Tiled, QuelloCheUnLivelloNonTieneNonSiSalva)
+{
+    con_estensione();
+    Schema schema{};
+    cella(schema, 3, 4) = 0x01020305;
+    scrivi_file(cartella.file("l.map"), immagine_come_testo(schema));
+    ASSERT_EQ(converti("l.map", "c.tmx").stato, 0);
+    const std::string buona = leggi_file(cartella.file("c.tmx"));
+    const std::string altro_tileset =
+        " <tileset firstgid=\"513\" name=\"altro\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" columns=\"16\">\n"
+        "  <image source=\"converti_livello.byte.png\" width=\"256\" height=\"256\"/>\n </tileset>\n <layer";
+    const struct {
+        const char* caso;
+        std::string mappa;
+        std::string messaggio;
+    } casi[] = {
+        {"another size", alta_36(buona), "<map>: 50 x 36 tessere invece di 50 x 37"},
+        {"a missing layer", con(buona, "name=\"c_basso\"", "name=\"c\""), "manca lo strato \"c_basso\""},
+        {"a repeated layer", con(buona, "name=\"c_alto\"", "name=\"b\""), "strato \"b\" ripetuto"},
+        {"a tileset of another name", con(buona, " <layer", altro_tileset), "tileset sconosciuto \"altro\""},
+        {"an infinite map", con(buona, "infinite=\"0\"", "infinite=\"1\""), "la mappa è infinita"},
+        {"a decor layer", con(buona, "</map>", strato("decor", 9, 3, 1, 2) + "</map>"),
+         "il livello non ha posto per\nlo strato \"decor\"\n"},
+        {"an object layer", con(buona, "</map>", " <objectgroup id=\"9\" name=\"nemici\">\n  <object id=\"1\" x=\"8\" y=\"8\"/>\n"
+                                                 " </objectgroup>\n</map>"),
+         "il livello non ha posto per\nlo strato di oggetti \"nemici\" (1 oggetto)\n"},
+        {"a tile on a hidden extra layer", con(buona, "</map>", strato("nascosto", 9, 7, 20, 30, false) + "</map>"),
+         "lo strato \"nascosto\""},
+    };
+    scrivi_file(cartella.file("livello.map"), livelli()[0]);
+    const Impronta prima = impronta(cartella.file("livello.map"));
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        scrivi_file(cartella.file("m.tmx"), caso.mappa);
+        const Esito esito = tiled({"--export-map", "livello", "m.tmx", "livello.map"});
+        EXPECT_EQ(esito.stato, 1);
+        EXPECT_NE(esito.errori.find("Failed to export map to target file."), std::string::npos) << esito.errori;
+        // The message the window shows, naming what is wrong.
+        const Esito sonda = tiled({"--export-map", "sonda_scrittura", "m.tmx", "livello.sondascrittura"});
+        EXPECT_EQ(sonda.stato, 0) << sonda.errori;
+        const std::string messaggio = leggi_file(cartella.file("livello.sondascrittura"));
+        EXPECT_TRUE(messaggio.starts_with("livello.map: ")) << messaggio;
+        EXPECT_NE(messaggio.find(caso.messaggio), std::string::npos) << messaggio;
+        const Impronta dopo = impronta(cartella.file("livello.map"));
+        EXPECT_EQ(dopo.byte, prima.byte);
+        EXPECT_EQ(dopo.inode, prima.inode);
+    }
+    // A tile outside the tilesets' values names its layer and cell.
+    scrivi_file(cartella.file("m.tmx"), con(buona, "<data encoding=\"csv\">\n0,", "<data encoding=\"csv\">\n600,"));
+    ASSERT_EQ(tiled({"--export-map", "sonda_scrittura", "m.tmx", "livello.sondascrittura"}).stato, 0);
+    EXPECT_NE(leggi_file(cartella.file("livello.sondascrittura")).find("strato a, riga 0 colonna 0: tessera 600"),
+              std::string::npos);
+    // And the probe itself sees a save that goes through.
+    ASSERT_EQ(tiled({"--export-map", "sonda_scrittura", "c.tmx", "livello.sondascrittura"}).stato, 0);
+    EXPECT_EQ(leggi_file(cartella.file("livello.sondascrittura")), "");
+    EXPECT_EQ(leggi_file(cartella.file("livello.map")), immagine_come_testo(schema));
+}
+
+TEST_F(Tiled, UnFileCheNonELivelloNonSiApre)
+{
+    // Tiled's window shows what the format says in its Issues, its command
+    // line on standard error.
+    con_estensione();
+    scrivi_file(cartella.file("lungo.map"), std::string(DIMENSIONE_IMMAGINE + 1, '\x01'));
+    fs::create_directory(cartella.file("cartella.map"));
+    const struct {
+        const char* nome;
+        std::string messaggio;
+    } casi[] = {
+        {"lungo.map", "lungo.map: 7401 byte, più dei 7400 di un livello"},
+        {"cartella.map", "impossibile leggere "},
+        {"manca.map", "impossibile leggere manca.map"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const Esito esito = tiled({"--export-map", caso.nome, "x.tmx"});
+        EXPECT_EQ(esito.stato, 1);
+        EXPECT_NE(esito.errori.find("Failed to load source map."), std::string::npos) << esito.errori;
+        EXPECT_NE(esito.errori.find(caso.messaggio), std::string::npos) << esito.errori;
+        EXPECT_FALSE(fs::exists(cartella.file("x.tmx")));
+    }
+}
+
+// Where a block's colour shows: the top left corner of the box around
+// every pixel of that colour (the label inside the tile does not move it).
+struct Punto {
+    int x = -1, y = -1;
+};
+
+template <typename Colore>
+Punto dove_colore(int larghezza, int altezza, Colore colore_di, SDL_Color cercato)
+{
+    Punto angolo;
+    for (int y = 0; y < altezza; ++y)
+        for (int x = 0; x < larghezza; ++x) {
+            const SDL_Color c = colore_di(x, y);
+            if (c.r == cercato.r && c.g == cercato.g && c.b == cercato.b) {
+                angolo.x = angolo.x < 0 ? x : std::min(angolo.x, x);
+                angolo.y = angolo.y < 0 ? y : std::min(angolo.y, y);
+            }
+        }
+    return angolo;
+}
+
+TEST_F(Tiled, LaFinestraMostraIlLivello)
+{
+    con_estensione();
+    // Four blocks of different colours, near the map's top left corner.
+    Schema schema{};
+    const struct {
+        int riga, colonna, valore;
+        SDL_Color colore;
+    } blocchi[] = {{2, 3, 1, {200, 76, 12, 0}}, {2, 10, 2, {60, 188, 252, 0}}, {8, 3, 3, {0, 168, 0, 0}},
+                   {5, 7, 9, {0, 120, 248, 0}}};
+    for (const auto& b : blocchi)
+        cella(schema, b.riga, b.colonna) = b.valore;
+    scrivi_file(cartella.file("level.map"), immagine_come_testo(schema));
+
+    // The preview's picture: where it draws each block.
+    ASSERT_EQ(esegui({{ANTEPRIMA_LIVELLO, "level.map", "--bmp", "anteprima.bmp"}, "", cartella.percorso(), {}}).stato, 0);
+    SDL_Surface* anteprima = SDL_LoadBMP(cartella.file("anteprima.bmp").c_str());
+    ASSERT_NE(anteprima, nullptr);
+    std::vector<Punto> nell_anteprima;
+    for (const auto& b : blocchi)
+        nell_anteprima.push_back(dove_colore(anteprima->w, anteprima->h,
+                                             [&](int x, int y) { return pixel(anteprima, x, y); }, b.colore));
+    SDL_FreeSurface(anteprima);
+
+    // Tiled's window asks the project's site for news and updates: not from a test.
+    fs::create_directories(casa.file("config/mapeditor.org"));
+    scrivi_file(casa.file("config/mapeditor.org/tiled.conf"), "[Install]\nCheckForUpdates=false\nDisplayNews=false\n");
+    Xvfb xvfb;
+    ASSERT_FALSE(xvfb.display().empty());
+    ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+    ::unsetenv("QT_QPA_PLATFORM");
+    const pid_t finestra = ::fork();
+    if (finestra == 0) {
+        ::chdir(cartella.percorso().c_str());
+        ::execl("/usr/bin/tiled", "tiled", "level.map", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const std::unique_ptr<void, void (*)(void*)> fine(reinterpret_cast<void*>(static_cast<std::intptr_t>(finestra)),
+                                                       [](void* p) {
+                                                           const auto pid = static_cast<pid_t>(reinterpret_cast<std::intptr_t>(p));
+                                                           ::kill(pid, SIGKILL);
+                                                           ::waitpid(pid, nullptr, 0);
+                                                       });
+    // The title names the level, and the canvas has drawn its blocks.
+    const auto scadenza = std::chrono::steady_clock::now() + LIMITE_FINESTRA;
+    std::string titolo;
+    std::vector<Punto> in_tiled;
+    while (std::chrono::steady_clock::now() < scadenza) {
+        const std::string trovate = xdotool({"search", "--onlyvisible", "--name", "level\\.map"});
+        if (!trovate.empty()) {
+            titolo = xdotool({"getwindowname", trovate.substr(0, trovate.find('\n'))});
+            const Esito schermo = esegui({{"/usr/bin/import", "-window", "root", "-depth", "8", "rgb:-"}, "", "", {}});
+            if (schermo.uscita.size() == 800 * 600 * 3) {
+                in_tiled.clear();
+                const auto colore_di = [&](int x, int y) {
+                    const auto* p = reinterpret_cast<const unsigned char*>(&schermo.uscita[static_cast<std::size_t>((y * 800 + x) * 3)]);
+                    return SDL_Color{p[0], p[1], p[2], 0};
+                };
+                for (const auto& b : blocchi)
+                    in_tiled.push_back(dove_colore(800, 600, colore_di, b.colore));
+                if (std::all_of(in_tiled.begin(), in_tiled.end(), [](Punto p) { return p.x >= 0; }))
+                    break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_NE(titolo.find("level.map"), std::string::npos)
+        << "time-out: no Tiled window titled level.map within " << LIMITE_FINESTRA.count() << " s";
+    ASSERT_TRUE(std::all_of(in_tiled.begin(), in_tiled.end(), [](Punto p) { return p.x >= 0; }))
+        << "time-out: the blocks did not show within " << LIMITE_FINESTRA.count() << " s";
+    // Tiled may zoom: each block lies where the preview draws it, at one
+    // scale from one origin, to a pixel's rounding.
+    const double scala = static_cast<double>(in_tiled[1].x - in_tiled[0].x) / (nell_anteprima[1].x - nell_anteprima[0].x);
+    EXPECT_GT(scala, 0.2);
+    for (std::size_t i = 0; i < in_tiled.size(); ++i) {
+        SCOPED_TRACE("block " + std::to_string(blocchi[i].valore));
+        EXPECT_NEAR(in_tiled[i].x - in_tiled[0].x, scala * (nell_anteprima[i].x - nell_anteprima[0].x), 1.5);
+        EXPECT_NEAR(in_tiled[i].y - in_tiled[0].y, scala * (nell_anteprima[i].y - nell_anteprima[0].y), 1.5);
+    }
+}
+
+}  // namespace
