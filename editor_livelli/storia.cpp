@@ -106,6 +106,11 @@ bool ripristina(Schema& schema)
     return true;
 }
 
+std::size_t quanti_annullabili()
+{
+    return storia.fatti;
+}
+
 void dimentica_storia()
 {
     storia = Storia{};

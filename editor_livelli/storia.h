@@ -19,5 +19,8 @@ void registra_modifica(const Schema& prima, const Schema& dopo);
 bool annulla(Schema& schema);
 bool ripristina(Schema& schema);
 
+// How many changes undo can take back now.
+std::size_t quanti_annullabili();
+
 // Forgets every change, as when another level is opened.
 void dimentica_storia();

@@ -1,16 +1,20 @@
 // Arbitrary lines through the command interpreter, each input on a fresh
-// grid in an empty directory so that a finding replays alone, checking that
-// the current row stays in range and that "show" prints exactly what printf
-// would. The input waits in front of standard input as a paste would, so
-// edit takes its row text and the overwrite question its answer from the
-// next lines. Lines whose command word is "quit" are passed over, and so is
-// an edit with no line after it: both end the process by design.
+// grid and history in an empty directory so that a finding replays alone,
+// checking that the current row stays in range, that "show" prints exactly
+// what printf would, and that as many undos as the session made changes
+// (up to the history's length) give back the grid it started with, or had
+// when the history was last empty, as after an open. The input waits in front of standard input as a paste
+// would, so edit takes its row text and the questions their answers from
+// the next lines. Lines whose command word is "quit" are passed over: quit
+// ends the process by design. So is an open of a name with a '/' in it: a
+// later save, answered yes, would overwrite a file outside the directory.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -20,15 +24,19 @@
 #include "ingresso.h"
 #include "interprete.h"
 #include "schema.h"
+#include "storia.h"
 #include "testo.h"
 
 namespace {
 
 char cartella[] = "/tmp/fuzz-interprete-XXXXXX";
 
+// open and save may have left files of any name.
 void svuota()
 {
-    unlink((std::string(cartella) + "/level.map").c_str());
+    std::error_code errore;
+    for (const auto& voce : std::filesystem::directory_iterator(cartella, errore))
+        std::filesystem::remove_all(voce.path(), errore);
 }
 
 void pulisci()
@@ -69,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
     schema = Schema{};
     svuota();
     imposta_file_livello(NOME_FILE_LIVELLO);
+    dimentica_storia();
     int riga_corrente = RIGA_INIZIALE;
+    Schema partenza{};      // the grid the changes since then started from
+    std::size_t cambi = 0;  // commands since then that changed a cell, undo aside
     accoda_ingresso(std::string_view(reinterpret_cast<const char*>(dati), quanti));
     std::string linea;
     while (ingresso_in_attesa() && leggi_riga("", linea)) {
@@ -77,13 +88,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
         linea.resize(std::min(linea.size(), linea.find('\0')));
         if (linea.empty() || (linea[0] >= '0' && linea[0] <= '9'))
             continue;
-        const std::string_view comando = dividi_parole(linea).parola[0];
-        if (comando == "quit" || (comando == "edit" && !ingresso_in_attesa()))
+        const Parole parole = dividi_parole(linea);
+        const std::string_view comando = parole.parola[0];
+        if (comando == "quit" || (comando == "open" && parole.parola[1].find('/') != std::string_view::npos))
             continue;
+        const Schema prima = schema;
         riga_corrente = esegui_comando(linea, schema, riga_corrente);
         if (riga_corrente < 0 || riga_corrente >= RIGHE)
             __builtin_trap();
         if (testo_riga(schema, riga_corrente) != riga_con_printf(schema, riga_corrente))
+            __builtin_trap();
+        if (comando != "undo" && schema.celle != prima.celle)
+            ++cambi;
+        // With nothing to take back (an open forgot it all), no undo can
+        // reach further back than here.
+        if (quanti_annullabili() == 0) {
+            partenza = schema;
+            cambi = 0;
+        }
+    }
+    if (cambi <= PASSI_MASSIMI) {
+        for (std::size_t i = 0; i < cambi; ++i)
+            riga_corrente = esegui_comando("undo", schema, riga_corrente);
+        if (schema.celle != partenza.celle)
             __builtin_trap();
     }
     return 0;
