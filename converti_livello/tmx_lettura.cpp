@@ -308,10 +308,12 @@ bool nostro_strato(std::string_view nome)
 }
 
 // Every layer the level has no place for, groups entered: a designer's
-// decor or objects must not vanish without a word.
-void tralasciati_in(const pugi::xml_node& genitore, std::vector<std::string>& tralasciati)
+// decor or objects must not vanish without a word. The walk keeps no stack
+// of its own: groups nested as deep as a map's elements go must not
+// exhaust the program's.
+void tralasciati_in(const pugi::xml_node& mappa, std::vector<std::string>& tralasciati)
 {
-    for (const pugi::xml_node nodo : genitore.children()) {
+    for (pugi::xml_node nodo = mappa.first_child(); nodo;) {
         const std::string nome = std::string("\"") + nodo.attribute("name").value() + "\"";
         const std::string_view tipo = nodo.name();
         if (tipo == "layer" && !nostro_strato(nodo.attribute("name").value()))
@@ -322,8 +324,14 @@ void tralasciati_in(const pugi::xml_node& genitore, std::vector<std::string>& tr
                                   (oggetti == 1 ? " oggetto)" : " oggetti)"));
         } else if (tipo == "imagelayer")
             tralasciati.push_back("lo strato d'immagine " + nome);
-        else if (tipo == "group")
-            tralasciati_in(nodo, tralasciati);
+        else if (tipo == "group" && nodo.first_child()) {
+            nodo = nodo.first_child();
+            continue;
+        }
+        // On to the next sibling, or to that of the nearest group left.
+        while (nodo != mappa && !nodo.next_sibling())
+            nodo = nodo.parent();
+        nodo = nodo == mappa ? pugi::xml_node() : nodo.next_sibling();
     }
 }
 

@@ -459,6 +459,19 @@ TEST(Converti, UnaMappaDiSpazzaturaRifiutataPrimaDiLeggerla)
     const Esito esito = converti(cartella, "m.tmx", "out.map");
     EXPECT_EQ(esito.stato, 0) << esito.errori;
     EXPECT_EQ(leggi_file(cartella.file("out.map")), immagine_come_testo(livelli_di_prova()[1]));
+    // Groups nested 300,000 deep, within the count: what they hold is named,
+    // in the map's order, and the program's stack holds out.
+    std::string aperti, chiusi;
+    for (int k = 0; k < 300000; ++k) {
+        aperti += "<group>";
+        chiusi += "</group>";
+    }
+    scrivi_file(cartella.file("m.tmx"), prima_della_fine(aperti + "<layer name=\"fondo\"/>" + chiusi +
+                                                         "<imagelayer name=\"dopo\"/>"));
+    const Esito profondo = converti(cartella, "m.tmx", "out.map");
+    EXPECT_EQ(profondo.stato, 0);
+    EXPECT_EQ(profondo.errori, "converti_livello: m.tmx: lasciato fuori lo strato \"fondo\"\n"
+                               "converti_livello: m.tmx: lasciato fuori lo strato d'immagine \"dopo\"\n");
 }
 
 // Our map with its two tilesets in .tsx files named by these sources.
