@@ -23,6 +23,7 @@
 #include "processo.h"
 #include "schema.h"
 #include "schema_testo.h"
+#include "testo.h"
 #include "sistema.h"
 #include "tmx.h"
 
@@ -146,16 +147,6 @@ TEST(Converti, UnaFifoComeIngressoSoloConUnoScrittore)
     EXPECT_EQ(andata.stato, 0) << andata.errori;
     EXPECT_EQ(leggi_file(cartella.file("x.tmx")), leggi_file(cartella.file("l.tmx")));
     EXPECT_EQ(leggi_file(cartella.file("x.map")), immagine_come_testo(schema));
-}
-
-// Replaces the first occurrence of `prima` in `testo`.
-std::string con(std::string testo, const std::string& prima, const std::string& dopo)
-{
-    const std::size_t dove = testo.find(prima);
-    EXPECT_NE(dove, std::string::npos) << prima;
-    if (dove != std::string::npos)
-        testo.replace(dove, prima.size(), dopo);
-    return testo;
 }
 
 struct Impronta {

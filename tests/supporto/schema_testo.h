@@ -5,9 +5,7 @@
 #include <string>
 
 #include "schema.h"
-
-// `pezzo` written `volte` times over.
-std::string ripeti(const std::string& pezzo, int volte);
+#include "testo.h"
 
 // A row as show prints it: `gruppo` (such as "1,2,3|") once for each of
 // the 50 columns, then the newline.

@@ -23,6 +23,7 @@
 #include "processo.h"
 #include "schema.h"
 #include "schema_testo.h"
+#include "testo.h"
 #include "tmx.h"
 #include "xvfb.h"
 
@@ -270,16 +271,6 @@ Impronta impronta(const std::string& file)
     struct stat st {};
     ::stat(file.c_str(), &st);
     return {leggi_file(file), st.st_ino};
-}
-
-// Replaces the first occurrence of `prima` in `testo`.
-std::string con(std::string testo, const std::string& prima, const std::string& dopo)
-{
-    const std::size_t dove = testo.find(prima);
-    EXPECT_NE(dove, std::string::npos) << prima;
-    if (dove != std::string::npos)
-        testo.replace(dove, prima.size(), dopo);
-    return testo;
 }
 
 // A tile layer of 50 x 37 in CSV, empty but for one tile at (riga, colonna).
