@@ -16,6 +16,7 @@
 #include "lettura.h"
 #include "osservatore.h"
 #include "sorveglianza.h"
+#include "sostituzione.h"
 #include "uscita_bmp.h"
 #include "vidaux.h"
 
@@ -84,47 +85,28 @@ void ridisegna(SDL_Surface* schermo, const Schema& livello, Tessere& tessere)
     SDL_Flip(schermo);
 }
 
-// The picture goes to a temporary file beside OUT and is renamed into
-// place: a full disk or a size limit leaves OUT as it was, never half a file.
+// The picture is made in memory and replaces OUT whole: a full disk or a
+// size limit leaves OUT as it was, never half a file.
 bool salva_bmp(SDL_Surface* schermo, const char* bmp)
 {
-    std::string temporaneo = std::string(bmp) + ".XXXXXX";
-    const int fd = ::mkstemp(temporaneo.data());
-    if (fd < 0) {
-        std::fprintf(stderr, "anteprima_livello: impossibile scrivere %s: %s\n", bmp, std::strerror(errno));
+    // Room for any header SDL writes, a palette, and 4 bytes a pixel.
+    std::string immagine(std::size_t{1024} + 256 + static_cast<std::size_t>(schermo->h) *
+                                                    static_cast<std::size_t>(schermo->w * 4 + 4),
+                         '\0');
+    SDL_RWops* memoria = SDL_RWFromMem(immagine.data(), static_cast<int>(immagine.size()));
+    if (memoria == nullptr || SDL_SaveBMP_RW(schermo, memoria, 0) != 0) {
+        std::fprintf(stderr, "anteprima_livello: impossibile scrivere %s: %s\n", bmp, SDL_GetError());
+        if (memoria != nullptr)
+            SDL_RWclose(memoria);
         return false;
     }
-    const mode_t maschera = ::umask(0);
-    ::umask(maschera);
-    ::fchmod(fd, 0666 & ~maschera);  // as a plain create would have made it
-    FILE* flusso = ::fdopen(fd, "wb");
-    bool riuscito = flusso != nullptr;
-    std::string errore;
-    if (riuscito) {
-        SDL_RWops* uscita = SDL_RWFromFP(flusso, 0);
-        riuscito = uscita != nullptr && SDL_SaveBMP_RW(schermo, uscita, 1) == 0;
-        if (!riuscito)
-            errore = SDL_GetError();
-        errno = 0;
-        if (std::fflush(flusso) != 0 || std::ferror(flusso))
-            riuscito = false;
-        if (std::fclose(flusso) != 0)
-            riuscito = false;
-        if (errore.empty() && !riuscito)
-            errore = std::strerror(errno ? errno : EIO);
-    } else {
-        errore = std::strerror(errno);
-        ::close(fd);
+    immagine.resize(static_cast<std::size_t>(SDL_RWtell(memoria)));
+    SDL_RWclose(memoria);
+    if (const int errore = sostituisci_file(bmp, immagine)) {
+        std::fprintf(stderr, "anteprima_livello: impossibile scrivere %s: %s\n", bmp, std::strerror(errore));
+        return false;
     }
-    if (riuscito && std::rename(temporaneo.c_str(), bmp) != 0) {
-        riuscito = false;
-        errore = std::strerror(errno);
-    }
-    if (!riuscito) {
-        ::unlink(temporaneo.c_str());
-        std::fprintf(stderr, "anteprima_livello: impossibile scrivere %s: %s\n", bmp, errore.c_str());
-    }
-    return riuscito;
+    return true;
 }
 
 // Without a display SDL falls back quietly to a driver that opens no window:

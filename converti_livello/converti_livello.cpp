@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lettura.h"
+#include "sostituzione.h"
 #include "tessere.h"
 #include "tmx.h"
 
@@ -44,37 +45,12 @@ std::string cartella_di(const char* file)
     return percorso.has_parent_path() ? percorso.parent_path().string() : ".";
 }
 
-// OUT goes to a temporary file beside it, renamed into place: a failed or
-// interrupted conversion never leaves half a file.
+// OUT is replaced whole: a failed or interrupted conversion never leaves
+// half a file, and a link into the game's data stays a link.
 void scrivi_al_posto(const char* file, std::string_view contenuto)
 {
-    std::string temporaneo = std::string(file) + ".XXXXXX";
-    const int fd = ::mkstemp(temporaneo.data());
-    if (fd < 0)
-        esci(std::string("impossibile scrivere ") + file + ": " + std::strerror(errno));
-    const mode_t maschera = ::umask(0);
-    ::umask(maschera);
-    ::fchmod(fd, 0666 & ~maschera);
-    std::size_t scritti = 0;
-    int errore = 0;
-    while (scritti < contenuto.size()) {
-        const ssize_t n = ::write(fd, contenuto.data() + scritti, contenuto.size() - scritti);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            errore = n < 0 ? errno : EIO;
-            break;
-        }
-        scritti += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0 && errore == 0)
-        errore = errno;
-    if (errore == 0 && std::rename(temporaneo.c_str(), file) != 0)
-        errore = errno;
-    if (errore != 0) {
-        ::unlink(temporaneo.c_str());
+    if (const int errore = sostituisci_file(file, contenuto))
         esci(std::string("impossibile scrivere ") + file + ": " + std::strerror(errore));
-    }
 }
 
 // Our pictures beside OUT, none of them put over a file of the user's: one

@@ -61,7 +61,6 @@ anteprima_livello/disegno.cpp ~ tessere.colore[(valore - 1) % 16] ~ tessere.colo
 anteprima_livello/anteprima_livello.cpp ~ std::to_string(c.b) + "," + std::to_string(c.c) ~ std::to_string(c.c) + "," + std::to_string(c.b) ~ title: b and c swapped
 anteprima_livello/anteprima_livello.cpp ~     if (!detto)<NL> ~     if (true)<NL> ~ an unreadable file told at every event
 anteprima_livello/anteprima_livello.cpp ~ evento.key.keysym.sym == SDLK_q ~ evento.key.keysym.sym == SDLK_w ~ q does not close the window
-anteprima_livello/anteprima_livello.cpp ~         ::unlink(temporaneo.c_str()); ~  ~ a failed BMP leaves its temporary file
 anteprima_livello/osservatore.cpp ~ IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF ~ IN_MOVED_FROM | IN_DELETE_SELF ~ a save by rename not seen
 anteprima_livello/osservatore.cpp ~         if (riarma)<NL> ~         if (false)<NL> ~ a folder replaced or a link retargeted is not followed
 anteprima_livello/osservatore.cpp ~                 evento_in_coda = false; ~                 file_da_spingere = false; ~ a push refused by a full queue leaves the flag set
@@ -72,6 +71,13 @@ anteprima_livello/anteprima_livello.cpp ~     return evento.type == SDL_VIDEOEXP
 anteprima_livello/anteprima_livello.cpp ~             titolo += " - file assente"; ~             (void)0; ~ a file gone not said in the title
 anteprima_livello/anteprima_livello.cpp ~     if (!uscita_sovrascrivibile(opzioni.bmp)) ~     if (false) ~ --bmp writes over a level file
 anteprima_livello/uscita_bmp.cpp ~         return true;  // as mktemp leaves it ~         return false; ~ --bmp refuses an empty OUT
+livello/sostituzione.cpp ~         if (errore != 0 && temporaneo_esiste) ~         if (false) ~ a failed replacement leaves its temporary file
+livello/sostituzione.cpp ~ O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW ~ O_WRONLY | O_CREAT ~ the temporary file written through a link planted at its name
+livello/sostituzione.cpp ~             come_il_vecchio(fd, vecchio); ~             (void)vecchio, (void)come_il_vecchio; ~ a replaced file loses its mode and owner
+livello/sostituzione.cpp ~     const std::string bersaglio = destinazione(nome, errore); ~     const std::string bersaglio = nome; (void)destinazione; ~ a link replaced by a plain file
+livello/sostituzione.cpp ~     proteggi();<NL> ~     (void)proteggi;<NL> ~ SIGINT leaves the temporary file
+livello/sostituzione.cpp ~     base.resize(std::min(base.size(), std::size_t{NAME_MAX} - 1 - SUFFISSO));<NL> ~ <NL> ~ a long target name makes the temporary name too long
+editor_livelli/file_livello.cpp ~     riuscito = riuscito && sincronizza(fd); ~     (void)0; ~ a save said done before it is on the disk
 converti_livello/tmx_lettura.cpp ~     if (gid & BIT_CAPOVOLTA) ~     if (false) ~ a flipped tile read as its value
 converti_livello/tmx_lettura.cpp ~ compressione == "zlib" ? MAX_WBITS : 16 + MAX_WBITS ~ MAX_WBITS ~ gzip layers not read
 converti_livello/tmx_lettura.cpp ~             if (trovato) { ~             if (false) { ~ a repeated layer taken
@@ -84,7 +90,6 @@ converti_livello/pittura_tessere.cpp ~         return colore_blocco(valore); ~  
 converti_livello/converti_livello.cpp ~         } else if (presente != ~         } else if (false && presente != ~ a game's own picture of that name replaced
 converti_livello/converti_livello.cpp ~ for (const char* nome : tessere_mancanti(cartella)) { ~ for (const char* nome : {NOME_BLOCCHI, NOME_BYTE}) { ~ our own pictures rewritten at every conversion
 converti_livello/converti_livello.cpp ~     if (!lettura.riuscita) ~     if (false) ~ a bad map converted all the same
-converti_livello/converti_livello.cpp ~         ::unlink(temporaneo.c_str());<NL>        esci( ~         esci( ~ a failed conversion leaves its temporary file
 LISTA
 )
 

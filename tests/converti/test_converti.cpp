@@ -149,6 +149,51 @@ TEST(Converti, UnaFifoComeIngressoSoloConUnoScrittore)
     EXPECT_EQ(leggi_file(cartella.file("x.map")), immagine_come_testo(schema));
 }
 
+TEST(Converti, OutSostituitoTenendoCollegamentoProprietarioEPermessi)
+{
+    CartellaTemporanea cartella;
+    const Schema schema = livelli_di_prova()[3];
+    scrivi_file(cartella.file("l.map"), immagine_come_testo(schema));
+    ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
+    // OUT a link into the game's data: the game's level is the one renewed.
+    fs::create_directories(cartella.file("gioco/livelli"));
+    scrivi_file(cartella.file("gioco/livelli/1.map"), "vecchio");
+    fs::create_symlink("gioco/livelli/1.map", cartella.file("uno.map"));
+    Esito esito = converti(cartella, "l.tmx", "uno.map");
+    EXPECT_EQ(esito.stato, 0) << esito.errori;
+    EXPECT_TRUE(fs::is_symlink(cartella.file("uno.map")));
+    EXPECT_EQ(leggi_file(cartella.file("gioco/livelli/1.map")), immagine_come_testo(schema));
+    // Another user's private level keeps its owner and mode (as root).
+    scrivi_file(cartella.file("suo.map"), "vecchio");
+    ::chmod(cartella.file("suo.map").c_str(), 0600);
+    const bool altrui = ::geteuid() == 0 && ::chown(cartella.file("suo.map").c_str(), 65534, 65534) == 0;
+    esito = converti(cartella, "l.tmx", "suo.map");
+    EXPECT_EQ(esito.stato, 0) << esito.errori;
+    struct stat info {};
+    ::stat(cartella.file("suo.map").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    if (altrui) {
+        EXPECT_EQ(info.st_uid, 65534u);
+    }
+    EXPECT_EQ(leggi_file(cartella.file("suo.map")), immagine_come_testo(schema));
+}
+
+TEST(Converti, UnNomeLungoQuantoLeciteVaBene)
+{
+    // 254 and 255 bytes: any name the directory takes, OUT may have.
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("l.map"), immagine_come_testo(livelli_di_prova()[4]));
+    for (const std::size_t lunghezza : {std::size_t{254}, std::size_t{255}}) {
+        const std::string fuori = std::string(lunghezza - 4, 'n') + ".tmx";
+        const Esito esito = converti(cartella, "l.map", fuori);
+        EXPECT_EQ(esito.stato, 0) << lunghezza << ": " << esito.errori;
+        const Esito ritorno = converti(cartella, fuori, "r.map");
+        EXPECT_EQ(ritorno.stato, 0) << ritorno.errori;
+        EXPECT_EQ(leggi_file(cartella.file("r.map")), immagine_come_testo(livelli_di_prova()[4]));
+    }
+    EXPECT_EQ(cartella.voci(), 6);  // l.map, r.map, two maps, two pictures: nothing else
+}
+
 struct Impronta {
     ino_t inode;
     timespec tempo;
