@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <span>
 #include <thread>
 
@@ -18,18 +19,37 @@ namespace {
 
 constexpr std::size_t BLOCCO = std::size_t{64} << 10;
 
-// A FIFO opened without waiting says nothing of its writer: until one
-// writes, a read finds no data either way. A blocking open does tell: it
-// returns as soon as a writer has the FIFO open, at once when one already
-// does. A watchman thread ends that wait once ATTESA_SCRITTORE_MS has gone
-// by, opening the FIFO for writing itself (which `lettore`, a reader
-// already there, lets it do without waiting); the open then counts as
-// having found no writer. The descriptor, or -1 with `errore` set.
-int attendi_scrittore(const char* nome, Annullamento annullata, int& errore)
+// Whether a writer has been at the FIFO since `lettore` opened it: what it
+// wrote waits there, or it came and went (POLLHUP).
+bool scrittore_passato(int lettore)
 {
+    pollfd attesa{lettore, POLLIN, 0};
+    return ::poll(&attesa, 1, 0) > 0 && (attesa.revents & (POLLIN | POLLHUP)) != 0;
+}
+
+// `lettore` as a descriptor whose reads wait for the writer.
+int bloccante(int lettore)
+{
+    const OperazioniFile& os = operazioni_file();
+    os.controlla(lettore, F_SETFL, os.controlla(lettore, F_GETFL, 0) & ~O_NONBLOCK);
+    return lettore;
+}
+
+// A FIFO opened without waiting (`lettore`) says nothing of a writer that
+// has not written yet. A blocking open does tell: it returns as soon as a
+// writer has the FIFO open, at once when one already does. A watchman
+// thread ends that wait once ATTESA_SCRITTORE_MS has gone by, opening the
+// FIFO for writing itself (which `lettore`, a reader already there, lets
+// it do without waiting); unless a writer came and went meanwhile, the open
+// then counts as having found none. The descriptor to read from (it may be
+// `lettore`), or -1 with `errore` set.
+int attendi_scrittore(const char* nome, int lettore, Annullamento annullata, int& errore)
+{
+    if (scrittore_passato(lettore))
+        return bloccante(lettore);
     std::mutex guardia;
     std::condition_variable fatto;
-    bool aperto = false, arreso = false;
+    bool aperto = false, arreso = false, passato = false;
     // Signals stay with the caller's thread: Ctrl-C must interrupt its open.
     sigset_t tutti, prima;
     sigfillset(&tutti);
@@ -40,7 +60,10 @@ int attendi_scrittore(const char* nome, Annullamento annullata, int& errore)
         // Until the open has come back: one wake-up could come before it
         // started to wait.
         while (!fatto.wait_for(chiave, attesa, [&] { return aperto; })) {
-            arreso = true;
+            if (!arreso && !passato) {
+                passato = scrittore_passato(lettore);
+                arreso = !passato;
+            }
             const int scrittore = operazioni_file().apri(nome, O_WRONLY | O_NONBLOCK, 0);
             if (scrittore >= 0)
                 operazioni_file().chiudi(scrittore);
@@ -59,10 +82,10 @@ int attendi_scrittore(const char* nome, Annullamento annullata, int& errore)
     }
     fatto.notify_one();
     sentinella.join();
-    if (fd >= 0 && arreso) {
+    if (fd >= 0 && (arreso || passato)) {
         operazioni_file().chiudi(fd);
-        fd = -1;
-        errore = ENXIO;
+        fd = passato ? bloccante(lettore) : -1;
+        errore = passato ? 0 : ENXIO;
     }
     return fd;
 }
@@ -94,8 +117,10 @@ int apri_per_leggere(const char* nome, const ModoLettura& modo, FileLetto& letto
     } else if (!modo.fifo) {
         letto.errore = ENOTSUP;
     } else {
-        da_leggere = attendi_scrittore(nome, modo.annullata, letto.errore);
+        da_leggere = attendi_scrittore(nome, fd, modo.annullata, letto.errore);
         lunghezza = 0;
+        if (da_leggere == fd)
+            return fd;
     }
     os.chiudi(fd);
     return da_leggere;

@@ -21,7 +21,7 @@ editor_livelli/ingresso.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question
 editor_livelli/copia_hup.cpp ~     if (copia.schema != nullptr && schema_modificato(*copia.schema)) { ~     if (copia.schema != nullptr && (schema_modificato(*copia.schema) || true)) { ~ hang-up copy written without changes
 editor_livelli/file_livello.cpp ~         ricorda_su_disco(schema); ~         (void)0; ~ a save not remembered as saved
 editor_livelli/copia_hup.cpp ~     std::signal(SIGXFSZ, SIG_IGN); ~  ~ the file-size limit kills the editor
-livello/lettura.cpp ~         errore = ENXIO; ~         errore = 0; ~ a FIFO without a writer read as an empty file
+livello/lettura.cpp ~         errore = passato ? 0 : ENXIO; ~         errore = 0; ~ a FIFO without a writer read as an empty file
 livello/schema.cpp ~ (b << 8) ~ (b << 9) ~ encoding: b shifted wrong
 livello/schema.cpp ~ static_cast<std::int32_t>(n >> 16), ~ static_cast<std::int32_t>((n >> 16) & 0x7FFF), ~ decoding: c loses its top bit
 livello/schema.cpp ~ const std::size_t spostamento = 8 * (j % 4); ~ const std::size_t spostamento = 8 * (3 - j % 4); ~ image: big-endian cells
