@@ -100,6 +100,41 @@ done
 c_ms=$(( ($(date +%s%N) - inizio) / 20 / 1000000 ))
 [ "$c_ms" -lt 50 ] || esito=1
 
+# Level to TMX against a floor that writes the same TMX text and copies the
+# same two pictures (bench/pavimento_tmx.cpp), each into a fresh folder.
+mkdir nostro pavimento
+c_tmx=$(conversione "$bin/converti_livello" pieno.map nostro/pieno.tmx)
+p_tmx=$(conversione "$bin/pavimento_tmx" pieno.map pavimento/pieno.tmx "$radice/build/default/tessere")
+for f in pieno.tmx converti_livello.blocchi.png converti_livello.byte.png; do
+    cmp -s "nostro/$f" "pavimento/$f" || { echo "bench: the floor's $f is not the converter's" >&2; esito=1; }
+done
+riporta 'level to TMX, pictures copied (Ir)' "$c_tmx" "$p_tmx" 3.00
+
+# Opening and saving a level in Tiled through the extension, against the same
+# map as TMX: the wall time of `tiled --export-map`, Tiled's own start-up in
+# both; the best of five rounds of 20 runs each, so a busy moment counts less.
+tiled_ms() {  # what to run 20 times, in the installed Tiled's environment
+    local migliore=
+    for ((giro = 0; giro < 5; giro++)); do
+        local inizio fine
+        inizio=$(date +%s%N)
+        for ((i = 0; i < 20; i++)); do "$@" >/dev/null 2>&1 || { echo "bench: $* failed" >&2; exit 1; }; done
+        fine=$(date +%s%N)
+        local ms=$(( (fine - inizio) / 20 / 10000 ))
+        if [ -z "$migliore" ] || [ "$ms" -lt "$migliore" ]; then migliore=$ms; fi
+    done
+    awk -v c="$migliore" 'BEGIN { printf "%.2f", c / 100 }'
+}
+# Named by its component, it leaves install_manifest.txt to a real install.
+cmake --install "$radice/build/default" --component Unspecified --prefix "$lavoro/prefisso" >/dev/null
+mkdir -m 700 run
+read -r t_livello t_tmx < <(
+    export HOME=$lavoro XDG_CONFIG_HOME=$lavoro/config XDG_RUNTIME_DIR=$lavoro/run QT_QPA_PLATFORM=offscreen
+    "$lavoro/prefisso/bin/installa_livello_tiled" 2>/dev/null
+    echo "$(tiled_ms tiled --export-map livello pieno.map tiled.map) $(tiled_ms tiled --export-map tmx pieno.tmx tiled.tmx)")
+cmp -s pieno.map tiled.map || { echo "bench: Tiled's save is not the level" >&2; esito=1; }
+riporta 'Tiled, open and save a level (ms)' "$t_livello" "$t_tmx" 1.50
+
 read -r e_avvio _ < <(istruzioni vuoto.txt "$editor")
 read -r p_avvio _ < <(istruzioni vuoto.txt "$bin/pavimento")
 riporta 'start-up to first prompt (Ir)' "$e_avvio" "$p_avvio" 1.10
@@ -165,6 +200,7 @@ echo "attendi_un_tasto: ${cpu} s CPU in ${parete} s of waiting, ${cpu_per_cento}
 echo "anteprima_livello --segui, save to picture over 50 saves: median ${mediana} ms (bound 30 ms), 95th percentile ${p95} ms"
 echo "anteprima_livello --segui, CPU while nothing changes for 5 s: ${cpu_anteprima}% (bound 1%)"
 echo "converti_livello, a full level to TMX and back: $c_andata + $c_ritorno Ir, ${c_ms} ms the pair (bound 50 ms)"
+echo "Tiled, opening and saving a level through the extension: ${t_livello} ms, the same map as TMX ${t_tmx} ms"
 echo "readline's history walk, not counted above, per line over 10,000 lines:" \
      "editor $e_giro Ir, floor $p_giro Ir"
 exit $esito

@@ -54,12 +54,14 @@ tiled.registerMapFormat("sonda_scrittura", {name: "s", extension: "sondascrittur
 )";
 
 // One installation per test program, to a prefix of its own, as a user
-// runs it: cmake --install, then the one command the README gives.
+// runs it: cmake --install, then the one command the README gives. Named by
+// its component, it keeps install_manifest.txt, which a real install's
+// uninstall reads, out of the way.
 const std::string& prefisso()
 {
     static CartellaTemporanea* cartella = [] {
         auto* c = new CartellaTemporanea;
-        const Esito esito = esegui({{CMAKE_COMANDO, "--install", CARTELLA_BUILD, "--prefix", c->percorso()}, "", "", {}});
+        const Esito esito = esegui({{CMAKE_COMANDO, "--install", CARTELLA_BUILD, "--component", "Unspecified", "--prefix", c->percorso()}, "", "", {}});
         EXPECT_EQ(esito.stato, 0) << esito.uscita << esito.errori;
         return c;
     }();
