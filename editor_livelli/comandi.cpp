@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "copia_hup.h"
 #include "ingresso.h"
 #include "storia.h"
 #include "testo.h"
@@ -119,7 +120,7 @@ void comando_edit(Schema& schema, const Argomenti& argomenti)
 
 void comando_null(Schema& schema, const Argomenti&)
 {
-    schema = Schema{};
+    assegna_schema(schema, Schema{});
 }
 
 void comando_fill(Schema& schema, const Argomenti& argomenti)

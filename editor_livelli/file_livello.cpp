@@ -151,7 +151,7 @@ void sovrascrivi_senza_chiedere()
 void apri_livello(Schema& schema, std::string_view nome)
 {
     imposta_file_livello(nome);
-    schema = Schema{};
+    assegna_schema(schema, Schema{});
     // Only a file that is not there at all is a new level; one that cannot
     // be read is told as load tells it.
     struct stat info {};
@@ -198,7 +198,9 @@ void comando_load(Schema& schema, const Argomenti&)
     }
     const std::span<const unsigned char> byte(reinterpret_cast<const unsigned char*>(letto.byte.data()),
                                               letto.byte.size());
-    sovrapponi_immagine(schema, byte);
+    Schema caricato = schema;
+    sovrapponi_immagine(caricato, byte);
+    assegna_schema(schema, caricato);
     // Cells the file did not reach still hold unsaved work.
     Schema su_disco{};
     sovrapponi_immagine(su_disco, byte);

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <poll.h>
 #include <readline/readline.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include "copia_hup.h"
 #include "uscita.h"
 
 namespace {
@@ -50,6 +52,27 @@ void attendi_ingresso()
     ::poll(&attesa, 1, -1);
 }
 
+// An end of input at a terminal is the person's own (Ctrl-D) while the
+// terminal lives; once it has hung up (the window closed, the connection
+// dropped) the end is the terminal's, and the work goes where a hang-up
+// puts it. The kernel signals the shell first, and it passes SIGHUP on
+// only after this read has already seen the end. `errore` is 0 for a
+// read that returned nothing.
+void se_il_terminale_e_chiuso(int errore)
+{
+    if (!terminale || (errore != 0 && errore != EIO))
+        return;
+    if (errore == 0) {
+        pollfd stato{STDIN_FILENO, POLLIN, 0};
+        termios modi{};
+        const bool appeso = (::poll(&stato, 1, 0) == 1 && (stato.revents & POLLHUP)) ||
+                            (::tcgetattr(STDIN_FILENO, &modi) != 0 && errno == EIO);
+        if (!appeso)
+            return;
+    }
+    chiusura_del_terminale();
+}
+
 // readline's own reader would go on reading after Ctrl-C; this one lets
 // readline do its part of the signal (terminal, "^C"), then ends the line
 // as Enter would, its text left in view on the screen and then dropped.
@@ -68,13 +91,16 @@ int tasto(FILE* flusso)
         const ssize_t n = ::read(fileno(flusso), &c, 1);
         if (n == 1)
             return c;
-        if (n == 0)
+        if (n == 0) {
+            se_il_terminale_e_chiuso(0);
             return EOF;
+        }
         if (errno == EINTR)
             rl_check_signals();
         else if (errno == EAGAIN || errno == EWOULDBLOCK)
             attendi_ingresso();
         else {
+            se_il_terminale_e_chiuso(errno);
             perduto = true;
             return EOF;
         }
@@ -181,14 +207,17 @@ int leggi_carattere()
             // own mode keeps Enter's carriage return.
             return terminale && c == '\r' ? '\n' : c;
         }
-        if (letti == 0)
+        if (letti == 0) {
+            se_il_terminale_e_chiuso(0);
             return FINE_INGRESSO;
+        }
         if (errno == EINTR) {
             if (prendi_interruzione())
                 return ANNULLATO;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             attendi_ingresso();
         } else {
+            se_il_terminale_e_chiuso(errno);
             perduto = true;
             return FINE_INGRESSO;
         }

@@ -9,6 +9,8 @@
 #include <deque>
 #include <vector>
 
+#include "copia_hup.h"
+
 namespace {
 
 struct Tratto {
@@ -56,15 +58,19 @@ std::vector<Tratto> tratti_cambiati(const Schema& prima, const Schema& dopo)
     return tratti;
 }
 
-// Writes either side of a step into the grid.
+// Writes either side of a step into the grid. A step can span the whole
+// grid (null, load), so it is laid on a copy and the grid replaced at once:
+// a hang-up meanwhile saves one whole state, never half of each.
 void applica(const Passo& passo, Schema& schema, bool dopo)
 {
+    Schema nuovo = schema;
     const std::int32_t* valori = passo.valori.data();
     for (const Tratto& tratto : passo.tratti) {
         const std::int32_t* lato = dopo ? valori + tratto.quante : valori;
-        std::copy_n(lato, tratto.quante, schema.celle.begin() + tratto.inizio);
+        std::copy_n(lato, tratto.quante, nuovo.celle.begin() + tratto.inizio);
         valori += 2 * tratto.quante;
     }
+    assegna_schema(schema, nuovo);
 }
 
 }  // namespace

@@ -18,7 +18,10 @@ editor_livelli/file_livello.cpp ~     if (salvati >= 0) { ~     if (false) { ~ f
 editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore scrittura file", errore)); ~         (void)errore; ~ dropped report of a failed write
 editor_livelli/file_livello.cpp ~ letto.aperto ? "errore lettura file" ~ false ? "errore lettura file" ~ a failed read reported as a failed open
 editor_livelli/ingresso.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
-editor_livelli/copia_hup.cpp ~     if (copia.schema != nullptr && schema_modificato(*copia.schema)) { ~     if (copia.schema != nullptr && (schema_modificato(*copia.schema) || true)) { ~ hang-up copy written without changes
+editor_livelli/copia_hup.cpp ~ memcmp(schema, &copia.su_disco, sizeof *schema) == 0) ~ false) ~ hang-up copy written without changes
+editor_livelli/copia_hup.cpp ~     ::unlink(temporaneo);<NL>    return false; ~     return false; ~ hang-up copy: a failed temporary left behind
+editor_livelli/copia_hup.cpp ~ if (scrivi_in(copia.in_casa)) ~ if (false) ~ hang-up copy: no fall-back to the home folder
+editor_livelli/ingresso.cpp ~ if (!terminale || (errore != 0 && errore != EIO)) ~ if (!terminale || errore != 0) ~ a closed terminal's failed read taken for the end of a script
 editor_livelli/file_livello.cpp ~         ricorda_su_disco(schema); ~         (void)0; ~ a save not remembered as saved
 editor_livelli/copia_hup.cpp ~     std::signal(SIGXFSZ, SIG_IGN); ~  ~ the file-size limit kills the editor
 livello/lettura.cpp ~         errore = passato ? 0 : ENXIO; ~         errore = 0; ~ a FIFO without a writer read as an empty file

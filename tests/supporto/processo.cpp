@@ -15,6 +15,7 @@
 #include <pty.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -294,6 +295,26 @@ const std::string& Terminale::errori()
 void Terminale::segnala(int segnale)
 {
     ::kill(figlio_, segnale);
+}
+
+void Terminale::chiudi()
+{
+    ::close(terminale_);
+    terminale_ = -1;
+}
+
+bool Terminale::riaggancia()
+{
+    // The hang-up is the slave side's: the window (the master) stays.
+    const char* nome = ::ptsname(terminale_);
+    const int lato = nome != nullptr ? ::open(nome, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (lato < 0)
+        return false;
+    const bool riuscito = ::ioctl(lato, TIOCVHANGUP) == 0;
+    const int errore = errno;
+    ::close(lato);
+    errno = errore;
+    return riuscito;
 }
 
 int Terminale::fine(std::chrono::milliseconds limite)

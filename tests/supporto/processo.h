@@ -89,6 +89,12 @@ public:
     // Waits for the program to end; its exit status, or -1 on time-out.
     int fine(std::chrono::milliseconds limite = std::chrono::milliseconds(5000));
     void segnala(int segnale);
+    // The terminal window closes: the master side goes, and the kernel
+    // hangs the terminal up.
+    void chiudi();
+    // The terminal is hung up while its window stays, as a terminal server
+    // or login does; false when the system does not allow it (not root).
+    bool riaggancia();
 
 private:
     void raccogli(int attesa_ms);

@@ -1,0 +1,347 @@
+// Where the hang-up copy goes, at the real editor: a terminal that closes
+// under an interactive shell, a FILE.hup that is a planted link, a FIFO or a
+// directory, a folder the editor may not write, a file-size limit, and the
+// fall-back to $HOME.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "processo.h"
+#include "schema.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The editor waits for the signal at once: a prompt that never shows, or a
+// copy that never comes, is a fault reported after this.
+constexpr std::chrono::seconds LIMITE_ATTESA{30};
+
+const std::string DA_NESSUNA_PARTE = "copia della griglia non scritta: nessuna cartella la accetta\n";
+
+std::string immagine_di_riga(int riga, Tripletta t)
+{
+    Schema schema{};
+    for (int k = 0; k < COLONNE; ++k)
+        cella(schema, riga, k) = tripletta_in_intero(t);
+    const Immagine immagine = immagine_schema(schema);
+    return std::string(immagine.begin(), immagine.end());
+}
+
+const std::string COPIA_ATTESA = immagine_di_riga(2, {1, 2, 3});
+// A level saved empty: the editor opens it at start, and the grid then
+// differs from it only by what the test types.
+const std::string LIVELLO_VUOTO(DIMENSIONE_IMMAGINE, '\0');
+
+// What standard error said about the copy: its lines, and no other.
+std::string sulla_copia(const std::string& errori)
+{
+    std::string righe;
+    for (std::size_t inizio = 0; inizio < errori.size();) {
+        const std::size_t fine = std::min(errori.find('\n', inizio), errori.size() - 1) + 1;
+        const std::string riga = errori.substr(inizio, fine - inizio);
+        if (riga.find("copia della griglia") != std::string::npos)
+            righe += riga;
+        inizio = fine;
+    }
+    return righe;
+}
+
+// The copy arrives by rename, whole or not at all: once the name holds
+// anything, it holds what it will hold.
+bool attendi_file(const std::string& percorso, std::chrono::seconds limite)
+{
+    const auto scadenza = std::chrono::steady_clock::now() + limite;
+    while (std::chrono::steady_clock::now() < scadenza) {
+        std::error_code ignorato;
+        if (fs::is_regular_file(percorso, ignorato) && fs::file_size(percorso, ignorato) > 0)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+void a_nessuno(const std::string& percorso)
+{
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(percorso.c_str(), 65534, 65534), 0) << percorso;
+    }
+}
+
+// Unsaved work and a hang-up through a pipe; what the editor said about
+// the copy.
+Esito chiusura_con_modifiche(const std::vector<std::string>& argomenti, const std::string& cartella,
+                             std::function<void()> nel_figlio = {})
+{
+    Avvio avvio{argomenti, "fill 2 1,2,3\n", cartella, std::move(nel_figlio), {SIGHUP, "input@2> "}};
+    avvio.limite = LIMITE_ATTESA;
+    Esito esito = esegui(avvio);
+    esito.errori = sulla_copia(esito.errori);
+    return esito;
+}
+
+std::vector<std::string> con_file(std::vector<std::string> argomenti, const std::string& file)
+{
+    argomenti.push_back(file);
+    return argomenti;
+}
+
+// Where the editor waits when the terminal goes: what is typed, and what
+// the terminal shows once it waits there.
+struct Punto {
+    const char* nome;
+    std::string tasti;
+    std::string attesa;
+};
+
+const Punto PUNTI[] = {
+    {"prompt", "fill 2 1,2,3\r", "input@2> "},
+    {"edit prompt", "fill 2 1,2,3\redit 5\r", "edit@5> "},
+    {"overwrite question", "fill 2 1,2,3\rsave 3\r", "vuoi sovrascriverlo? "},
+};
+
+struct Conchiglia {
+    const char* nome;
+    std::vector<std::string> argomenti;
+};
+
+const Conchiglia CONCHIGLIE[] = {
+    {"bash", {"/bin/bash", "--norc", "--noprofile", "-i"}},
+    {"sh", {"/bin/sh", "-i"}},
+};
+
+// How the terminal goes: its window closes (the read fails), or its server
+// hangs it up and keeps the window (the read gives an end of input).
+struct Chiusura {
+    const char* nome;
+    bool (*fai)(Terminale&);
+};
+
+const Chiusura CHIUSURE[] = {
+    {"window closed", [](Terminale& t) { t.chiudi(); return true; }},
+    {"hung up", [](Terminale& t) { return t.riaggancia(); }},
+};
+
+// The editor started from an interactive shell at a terminal, unsaved work,
+// and then the terminal goes.
+void chiudi_sotto_la_shell(const Chiusura& chiusura, const Conchiglia& conchiglia, const Punto& punto)
+{
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("mio.map"), LIVELLO_VUOTO);
+    Terminale t(conchiglia.argomenti, cartella.percorso());
+    t.digita(std::string(EDITOR_LIVELLI) + " mio.map\r");
+    ASSERT_TRUE(t.attendi("input@1> ", 20s)) << t.schermo();
+    t.digita(punto.tasti);
+    ASSERT_TRUE(t.attendi(punto.attesa)) << t.schermo();
+    if (!chiusura.fai(t)) {
+        // Only root may hang a terminal up; CI runs as root.
+        if (::geteuid() == 0)
+            ADD_FAILURE() << "the terminal cannot be hung up: " << std::strerror(errno);
+        else
+            std::printf("not run without root: %s\n", chiusura.nome);
+        return;
+    }
+    EXPECT_NE(t.fine(LIMITE_ATTESA), -1) << "time-out: the shell still runs after its terminal closed";
+    ASSERT_TRUE(attendi_file(cartella.file("mio.map.hup"), LIMITE_ATTESA))
+        << "time-out: no mio.map.hup " << LIMITE_ATTESA.count() << " s after the terminal closed";
+    EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")), COPIA_ATTESA);
+    EXPECT_EQ(leggi_file(cartella.file("mio.map")), LIVELLO_VUOTO);
+}
+
+TEST(CopiaHup, IlTerminaleChiusoSottoUnaShellLasciaLaCopia)
+{
+    // The kernel signals the shell, the session leader, and the editor's
+    // read meets the end of input before the shell passes SIGHUP on.
+    for (const Chiusura& chiusura : CHIUSURE)
+        for (const Conchiglia& conchiglia : CONCHIGLIE)
+            for (const Punto& punto : PUNTI) {
+                SCOPED_TRACE(std::string(chiusura.nome) + ", " + conchiglia.nome + ", at the " + punto.nome);
+                chiudi_sotto_la_shell(chiusura, conchiglia, punto);
+            }
+}
+
+TEST(CopiaHup, DopoIlTerminaleChiusoLEditorFinisceComeSuSighup)
+{
+    // A shell in between that outlives the hang-up tells how the editor
+    // ended; a caught signal goes back to its default in the editor.
+    CartellaTemporanea cartella;
+    Terminale t(CONCHIGLIE[0].argomenti, cartella.percorso());
+    t.digita("/bin/sh -c 'trap : HUP; " + std::string(EDITOR_LIVELLI) + "; echo $? > stato'\r");
+    ASSERT_TRUE(t.attendi("input@1> ", 20s)) << t.schermo();
+    t.digita("fill 2 1,2,3\r");
+    ASSERT_TRUE(t.attendi("input@2> ")) << t.schermo();
+    t.chiudi();
+    ASSERT_TRUE(attendi_file(cartella.file("stato"), LIMITE_ATTESA))
+        << "time-out: the editor still runs " << LIMITE_ATTESA.count() << " s after its terminal closed";
+    EXPECT_EQ(leggi_file(cartella.file("stato")), std::to_string(128 + SIGHUP) + "\n");
+    EXPECT_EQ(leggi_file(cartella.file("level.map.hup")), COPIA_ATTESA);
+}
+
+TEST(CopiaHup, LaFineDellaPersonaNonLasciaCopie)
+{
+    // Through a pipe the end of the script is its own.
+    CartellaTemporanea tubo;
+    const Esito esito = esegui({{EDITOR_LIVELLI}, "fill 2 1,2,3\n", tubo.percorso(), {}});
+    EXPECT_EQ(esito.stato, 255);
+    EXPECT_FALSE(fs::exists(tubo.file("level.map.hup")));
+
+    // At a live terminal Ctrl-D at the question reads as an end of input,
+    // and it is the person's: no copy, and the session goes on.
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("level.map"), "vecchio");
+    Terminale t({EDITOR_LIVELLI}, cartella.percorso());
+    t.digita("fill 2 1,2,3\rsave\r");
+    ASSERT_TRUE(t.attendi("vuoi sovrascriverlo? ")) << t.schermo();
+    t.digita("\x04");
+    ASSERT_TRUE(t.attendi("input@2> ")) << t.schermo();
+    t.digita("line 4\r");
+    ASSERT_TRUE(t.attendi("input@4> ")) << t.schermo();
+    EXPECT_FALSE(fs::exists(cartella.file("level.map.hup")));
+    t.segnala(SIGHUP);
+    EXPECT_EQ(t.fine(), 128 + SIGHUP);
+    EXPECT_EQ(leggi_file(cartella.file("level.map.hup")), COPIA_ATTESA);
+}
+
+TEST(CopiaHup, UnLegamePiantatoNonVieneSeguito)
+{
+    // Another user who may write in a shared level folder plants FILE.hup
+    // as a link to a file of the editor's user, or to a name where a file
+    // of theirs would be made.
+    for (const bool pendente : {false, true}) {
+        SCOPED_TRACE(pendente ? "dangling link" : "link to an existing file");
+        CartellaTemporanea condivisa, propria;
+        fs::permissions(condivisa.percorso(), fs::perms(0777));
+        fs::permissions(propria.percorso(), fs::perms(0755));
+        a_nessuno(propria.percorso());
+        const std::string bersaglio = propria.file("lavoro");
+        if (!pendente) {
+            scrivi_file(bersaglio, "il mio lavoro");
+            a_nessuno(bersaglio);
+        }
+        fs::create_symlink(bersaglio, condivisa.file("mio.map.hup"));
+        const Esito esito =
+            chiusura_con_modifiche(con_file(senza_privilegi(EDITOR_LIVELLI), "mio.map"), condivisa.percorso());
+        EXPECT_EQ(esito.stato, 128 + SIGHUP);
+        EXPECT_EQ(esito.errori, "");
+        if (pendente)
+            EXPECT_FALSE(fs::exists(bersaglio));
+        else
+            EXPECT_EQ(leggi_file(bersaglio), "il mio lavoro");
+        EXPECT_FALSE(fs::is_symlink(condivisa.file("mio.map.hup")));
+        EXPECT_EQ(leggi_file(condivisa.file("mio.map.hup")), COPIA_ATTESA);
+        EXPECT_EQ(condivisa.voci(), 1);  // no temporary file left beside it
+    }
+}
+
+TEST(CopiaHup, UnaFifoNonBloccaLaCopia)
+{
+    CartellaTemporanea cartella;
+    ASSERT_EQ(::mkfifo(cartella.file("mio.map.hup").c_str(), 0666), 0);
+    const Esito esito = chiusura_con_modifiche({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+    EXPECT_EQ(esito.stato, 128 + SIGHUP);
+    EXPECT_TRUE(fs::is_regular_file(cartella.file("mio.map.hup")));
+    EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")), COPIA_ATTESA);
+}
+
+TEST(CopiaHup, SottoUnLimiteDiDimensioneLaVecchiaCopiaResta)
+{
+    // A whole copy from an earlier hang-up, and a limit that lets only half
+    // of a new one through, in the folder and at home alike.
+    CartellaTemporanea cartella, casa;
+    std::string vecchia = immagine_di_riga(7, {9, 9, 9});
+    scrivi_file(cartella.file("mio.map.hup"), vecchia);
+    const std::string home = casa.percorso();
+    const Esito esito = chiusura_con_modifiche({EDITOR_LIVELLI, "mio.map"}, cartella.percorso(), [home] {
+        ::setenv("HOME", home.c_str(), 1);
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limite{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    });
+    EXPECT_EQ(esito.stato, 128 + SIGHUP);
+    EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")), vecchia);
+    EXPECT_EQ(cartella.voci(), 1);
+    EXPECT_EQ(casa.voci(), 0);
+    EXPECT_EQ(esito.errori, DA_NESSUNA_PARTE);
+}
+
+// A FILE.hup that cannot be written: what is done to the folder, and the
+// file's name.
+struct Ostacolo {
+    const char* nome;
+    std::string file;
+    std::function<void(const CartellaTemporanea&, const std::string&)> prepara;
+    bool a_casa;  // whether the copy fits at home
+};
+
+TEST(CopiaHup, QuandoFileHupNonSiPuoScrivereVaACasa)
+{
+    const Ostacolo ostacoli[] = {
+        {"FILE.hup a directory", "mio.map",
+         [](const CartellaTemporanea& c, const std::string& f) { fs::create_directory(c.file(f + ".hup")); },
+         true},
+        {"FILE writable, its folder not", "mio.map",
+         [](const CartellaTemporanea& c, const std::string& f) {
+             scrivi_file(c.file(f), LIVELLO_VUOTO);
+             a_nessuno(c.file(f));
+             fs::permissions(c.percorso(), fs::perms(0555));
+         },
+         true},
+        // 254 bytes is a legal name; with ".hup" it is too long for any folder.
+        {"a 254-byte name", std::string(250, 'n') + ".map",
+         [](const CartellaTemporanea&, const std::string&) {}, false},
+    };
+    for (const Ostacolo& ostacolo : ostacoli) {
+        SCOPED_TRACE(ostacolo.nome);
+        CartellaTemporanea cartella, casa;
+        fs::permissions(cartella.percorso(), fs::perms(0777));
+        fs::permissions(casa.percorso(), fs::perms(0755));
+        a_nessuno(casa.percorso());
+        ostacolo.prepara(cartella, ostacolo.file);
+        const int voci = cartella.voci();
+        const std::string home = casa.percorso();
+        const Esito esito =
+            chiusura_con_modifiche(con_file(senza_privilegi(EDITOR_LIVELLI), ostacolo.file), cartella.percorso(),
+                                   [home] { ::setenv("HOME", home.c_str(), 1); });
+        EXPECT_EQ(esito.stato, 128 + SIGHUP);
+        EXPECT_EQ(cartella.voci(), voci);
+        const std::string a_casa = casa.file(ostacolo.file + ".hup");
+        if (ostacolo.a_casa) {
+            EXPECT_EQ(esito.errori, "copia della griglia in " + a_casa + "\n");
+            EXPECT_EQ(leggi_file(a_casa), COPIA_ATTESA);
+        } else {
+            EXPECT_EQ(esito.errori, DA_NESSUNA_PARTE);
+            EXPECT_EQ(casa.voci(), 0);
+        }
+    }
+}
+
+TEST(CopiaHup, UnaCasaConLaBarraFinaleOSenzaCasaNessuna)
+{
+    for (const char* fine : {"/", ""}) {
+        CartellaTemporanea cartella, casa;
+        fs::create_directory(cartella.file("mio.map.hup"));
+        const std::string home = casa.percorso() + fine;
+        const Esito esito = chiusura_con_modifiche({EDITOR_LIVELLI, "mio.map"}, cartella.percorso(),
+                                                   [home] { ::setenv("HOME", home.c_str(), 1); });
+        EXPECT_EQ(esito.errori, "copia della griglia in " + casa.file("mio.map.hup") + "\n");
+        EXPECT_EQ(leggi_file(casa.file("mio.map.hup")), COPIA_ATTESA);
+    }
+    CartellaTemporanea cartella;
+    fs::create_directory(cartella.file("mio.map.hup"));
+    const Esito esito =
+        chiusura_con_modifiche({EDITOR_LIVELLI, "mio.map"}, cartella.percorso(), [] { ::unsetenv("HOME"); });
+    EXPECT_EQ(esito.stato, 128 + SIGHUP);
+    EXPECT_EQ(esito.errori, DA_NESSUNA_PARTE);
+}
+
+}  // namespace
