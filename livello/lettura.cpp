@@ -136,9 +136,11 @@ FileLetto leggi_file(const char* nome, const ModoLettura& modo)
     if (fd < 0)
         return letto;
     letto.aperto = true;
-    // Reserved from the size the file says it has, grown in blocks past it:
-    // a size limit caps the memory too, whatever the file claims.
-    letto.byte.reserve(std::min(static_cast<std::size_t>(std::max<off_t>(lunghezza, 0)), modo.massimo));
+    // Reserved from the size the file says it has, with room for the block
+    // that finds its end (else that block alone doubles the buffer), grown
+    // in blocks past it: a size limit caps the memory too, whatever the
+    // file claims.
+    letto.byte.reserve(std::min(static_cast<std::size_t>(std::max<off_t>(lunghezza, 0)) + BLOCCO, modo.massimo));
     bool finito = false;
     while (!finito && letto.byte.size() < modo.massimo) {
         const std::size_t prima = letto.byte.size();

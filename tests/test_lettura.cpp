@@ -42,6 +42,8 @@ TEST(LeggiFile, FinoAllaFineOAlLimite)
         EXPECT_TRUE(letto.aperto);
         EXPECT_EQ(letto.troncato, caso.troncato);
         EXPECT_EQ(letto.byte, contenuto.substr(0, caso.massimo));
+        // Held once, in the room its size asked for and one block more.
+        EXPECT_LE(letto.byte.capacity(), std::min(caso.lunghezza, caso.massimo) + (std::size_t{1} << 16));
     }
 }
 
