@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "disegno.h"
+#include "griglia.h"
 #include "lettura.h"
 #include "osservatore.h"
 #include "sorveglianza.h"
@@ -23,13 +24,15 @@
 namespace {
 
 constexpr const char* USO =
-    "usage: anteprima_livello [FILE] [--segui | --bmp OUT.bmp]\n"
+    "usage: anteprima_livello [FILE] [--griglia] [--segui | --bmp OUT.bmp]\n"
     "\tFILE:\t\til livello da mostrare (level.map)\n"
+    "\t--griglia:\tla griglia delle celle, coi numeri di righe e colonne\n"
     "\t--segui:\tridisegna a ogni salvataggio del file\n"
     "\t--bmp OUT.bmp:\tscrive l'immagine senza aprire una finestra;\n"
     "\t\t\tun OUT.bmp esistente solo se è un'immagine BMP\n"
     "\t-h, --help:\tquesto messaggio\n"
-    "La finestra si chiude con Esc, q o il pulsante di chiusura.\n";
+    "Nella finestra g mostra e nasconde la griglia; Esc, q o il pulsante\n"
+    "di chiusura la chiudono.\n";
 
 [[noreturn]] void uso_sbagliato()
 {
@@ -41,6 +44,7 @@ struct Opzioni {
     const char* file = "level.map";
     const char* bmp = nullptr;
     bool segui = false;
+    bool griglia = false;
 };
 
 Opzioni leggi_opzioni(int argc, char** argv)
@@ -56,6 +60,8 @@ Opzioni leggi_opzioni(int argc, char** argv)
             opzioni.bmp = argv[++i];
         else if (argomento == "--segui")
             opzioni.segui = true;
+        else if (argomento == "--griglia")
+            opzioni.griglia = true;
         else if (argomento.starts_with("-"))
             uso_sbagliato();
         else
@@ -78,10 +84,12 @@ Opzioni leggi_opzioni(int argc, char** argv)
     std::exit(1);
 }
 
-void ridisegna(SDL_Surface* schermo, const Schema& livello, Tessere& tessere)
+void ridisegna(SDL_Surface* schermo, const Schema& livello, Tessere& tessere, bool griglia)
 {
     if (!disegna(schermo, livello, tessere))
         fallisci_sdl();
+    if (griglia)
+        disegna_griglia(schermo, livello);
     SDL_Flip(schermo);
 }
 
@@ -244,12 +252,18 @@ int finestra(const Opzioni& opzioni, Schema& livello)
     if (opzioni.segui)
         rileggi(seguito, livello, titolo);
     Tessere tessere;
-    ridisegna(schermo, livello, tessere);
+    bool griglia = opzioni.griglia;
+    ridisegna(schermo, livello, tessere, griglia);
     titolo.mostra(livello);
     SDL_Event evento;
     while (SDL_WaitEvent(&evento)) {
         if (chiude(evento))
             break;
+        if (evento.type == SDL_KEYDOWN && evento.key.keysym.sym == SDLK_g) {
+            griglia = !griglia;
+            ridisegna(schermo, livello, tessere, griglia);
+            continue;
+        }
         if (evento.type == SDL_KEYDOWN && !opzioni.segui) {
             // Any other key: the wait as vidaux does it, a second and one
             // more event; a close request still ends it at once.
@@ -263,7 +277,7 @@ int finestra(const Opzioni& opzioni, Schema& livello)
                  !evento.active.gain)
             titolo.fuori();
         if (evento.type == EVENTO_FILE ? rileggi(seguito, livello, titolo) : da_ridisegnare(evento))
-            ridisegna(schermo, livello, tessere);
+            ridisegna(schermo, livello, tessere, griglia);
         titolo.mostra(livello);
     }
     // The thread pushes events: it ends before SDL's queue does.
@@ -294,7 +308,7 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "dummy", 1);  // draw off-screen: no display needed
     SDL_Surface* schermo = init(COLONNE * LATO, RIGHE * LATO, 32);
     Tessere tessere;
-    ridisegna(schermo, livello, tessere);
+    ridisegna(schermo, livello, tessere, opzioni.griglia);
     const bool salvato = salva_bmp(schermo, opzioni.bmp);
     libera(tessere);
     SDL_Quit();

@@ -5,15 +5,10 @@
 #include <cstring>
 #include <png.h>
 
+#include "cifre.h"
 #include "tavolozza.h"
 
 namespace {
-
-// Digits 0-9, five rows of three pixels each, most significant bit left.
-constexpr unsigned char CIFRE[10][5] = {
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
-};
 
 Colore colore_tessera(const char* nome, int valore)
 {
@@ -23,13 +18,6 @@ Colore colore_tessera(const char* nome, int valore)
     // Byte values: a slate ramp, so neighbouring values differ a little.
     const auto tono = static_cast<unsigned char>(40 + valore / 4);
     return {tono, tono, static_cast<unsigned char>(tono + 24)};
-}
-
-// The label's ink: dark on light tiles, light on dark ones.
-Colore inchiostro(Colore fondo)
-{
-    const int luce = fondo.r * 3 + fondo.g * 6 + fondo.b;
-    return luce > 1400 ? Colore{0, 0, 0} : Colore{255, 255, 255};
 }
 
 void disegna_tessera(std::vector<unsigned char>& pixel, const char* nome, int valore)

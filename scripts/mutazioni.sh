@@ -73,6 +73,9 @@ anteprima_livello/sorveglianza.cpp ~         guardie.push_back({sopra, component
 anteprima_livello/anteprima_livello.cpp ~     return evento.type == SDL_VIDEOEXPOSE || ~     return false || ~ no redraw when uncovered
 anteprima_livello/anteprima_livello.cpp ~             titolo += " - file assente"; ~             (void)0; ~ a file gone not said in the title
 anteprima_livello/anteprima_livello.cpp ~     if (!uscita_sovrascrivibile(opzioni.bmp)) ~     if (false) ~ --bmp writes over a level file
+anteprima_livello/griglia.cpp ~         etichetta(schermo, schema, 0, colonna, colonna); ~         etichetta(schermo, schema, 0, colonna + 1, colonna); ~ a column's number one cell off
+anteprima_livello/griglia.cpp ~ k < COLONNE ? k * LATO : larghezza - 1 ~ k * LATO ~ the last column's outline off the picture
+anteprima_livello/anteprima_livello.cpp ~ evento.key.keysym.sym == SDLK_g ~ evento.key.keysym.sym == SDLK_h ~ g does not toggle the grid
 anteprima_livello/uscita_bmp.cpp ~         return true;  // as mktemp leaves it ~         return false; ~ --bmp refuses an empty OUT
 livello/sostituzione.cpp ~         if (errore != 0 && temporaneo_esiste) ~         if (false) ~ a failed replacement leaves its temporary file
 livello/sostituzione.cpp ~ O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW ~ O_WRONLY | O_CREAT ~ the temporary file written through a link planted at its name

@@ -17,7 +17,7 @@ voce() {  # page, then the words it must have as entries
     done
 }
 voce editor_livelli.1 help quit add fill edit null show line blok save load '\\-t2i' '\\-i2t' '\\-todo'
-voce anteprima_livello.1 '\\-\\-segui' '\\-\\-bmp'
+voce anteprima_livello.1 '\\-\\-segui' '\\-\\-bmp' '\\-\\-griglia'
 voce converti_livello.1 '\\-\\-tessere'
 for routine in init attendi_un_tasto get_fps crea_superficie; do
     grep -q "^\.BR* ${routine} *()\|^\.B.*${routine}(" "$man/vidaux.3" ||

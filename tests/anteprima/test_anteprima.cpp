@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -109,6 +110,97 @@ TEST(Anteprima, IlBmpMostraOgniTesseraColSuoColore)
     SDL_FreeSurface(immagine);
 }
 
+// The digits of the grid's numbers as a person reads them: 3 x 5 shapes,
+// written out here rather than taken from the code, drawn at twice the size.
+constexpr const char* FORME[10] = {
+    "111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001",
+    "111100111001111", "111100111101111", "111001001001001", "111101111101111", "111101111001111"};
+
+// The number written in a cell, read from the pixels of ink in it: "" when
+// there is none, "?" when a shape is no digit.
+std::string numero_in(SDL_Surface* immagine, int riga, int colonna, SDL_Color penna)
+{
+    int sinistra = 99, destra = -1, alto = 99, basso = -1;
+    for (int y = 1; y < 16; ++y)
+        for (int x = 1; x < 16; ++x)
+            if (uguali(pixel(immagine, colonna * 16 + x, riga * 16 + y), penna)) {
+                sinistra = std::min(sinistra, x), destra = std::max(destra, x);
+                alto = std::min(alto, y), basso = std::max(basso, y);
+            }
+    if (destra < 0)
+        return "";
+    if (basso - alto + 1 != 10)
+        return "?";
+    std::string numero;
+    for (int x0 = sinistra; x0 <= destra; x0 += 8) {
+        std::string forma;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 3; ++x)
+                forma += uguali(pixel(immagine, colonna * 16 + x0 + x * 2, riga * 16 + alto + y * 2), penna) ? '1' : '0';
+        const auto cifra = std::find(std::begin(FORME), std::end(FORME), forma);
+        numero += cifra == std::end(FORME) ? '?' : static_cast<char>('0' + (cifra - std::begin(FORME)));
+    }
+    return numero;
+}
+
+// --griglia: each cell outlined, every fifth line brighter, the numbers of
+// every fifth column along the top and bottom rows and of every fifth row
+// along the left and right columns, dark on light tiles and light on dark.
+// The tiles themselves keep their colours; without it, no line is drawn.
+TEST(Anteprima, LaGrigliaContaRigheEColonne)
+{
+    CartellaTemporanea cartella;
+    const std::vector<Tessera> tessere = {{0, 10, 4}, {36, 5, 1}, {20, 20, 3}, {15, 49, 16}, {7, 0, 2}};
+    scrivi_file(cartella.file("level.map"), livello(tessere));
+    ASSERT_EQ(esegui({{ANTEPRIMA_LIVELLO, "--griglia", "--bmp", "g.bmp"}, "", cartella.percorso(), {}}).stato, 0);
+    ASSERT_EQ(esegui({{ANTEPRIMA_LIVELLO, "--bmp", "s.bmp"}, "", cartella.percorso(), {}}).stato, 0);
+    SDL_Surface* griglia = SDL_LoadBMP(cartella.file("g.bmp").c_str());
+    SDL_Surface* senza = SDL_LoadBMP(cartella.file("s.bmp").c_str());
+    ASSERT_NE(griglia, nullptr);
+    ASSERT_NE(senza, nullptr);
+
+    const SDL_Color linea = pixel(griglia, 16, 8), quinta = pixel(griglia, 0, 8);
+    EXPECT_FALSE(uguali(linea, quinta));
+    EXPECT_FALSE(uguali(linea, SFONDO));
+    EXPECT_FALSE(uguali(quinta, SFONDO));
+    for (int colonna = 0; colonna < 50; ++colonna) {
+        EXPECT_TRUE(uguali(pixel(griglia, colonna * 16, 20 * 16 + 8), colonna % 5 ? linea : quinta)) << colonna;
+        EXPECT_TRUE(uguali(pixel(senza, colonna * 16, 20 * 16 + 8), colonna == 20 ? colore_blocco(3) : SFONDO));
+    }
+    for (int riga = 0; riga < 37; ++riga) {
+        EXPECT_TRUE(uguali(pixel(griglia, 30 * 16 + 8, riga * 16), riga % 5 ? linea : quinta)) << riga;
+        EXPECT_TRUE(uguali(pixel(senza, 30 * 16 + 8, riga * 16), SFONDO));
+    }
+    // The last column and row are closed on their last pixel.
+    EXPECT_TRUE(uguali(pixel(griglia, 799, 300), quinta));
+    EXPECT_TRUE(uguali(pixel(griglia, 400 + 8, 591), linea));
+    // A tile inside the lines keeps its colour, to its edge.
+    EXPECT_TRUE(uguali(centro(griglia, 20, 20), colore_blocco(3)));
+    EXPECT_TRUE(uguali(pixel(griglia, 20 * 16 + 1, 20 * 16 + 1), colore_blocco(3)));
+
+    const SDL_Color bianco{255, 255, 255, 0}, nero{0, 0, 0, 0};
+    for (int riga = 0; riga < 37; ++riga) {
+        for (int colonna = 0; colonna < 50; ++colonna) {
+            std::string atteso;
+            if ((riga == 0 || riga == 36) && colonna % 5 == 0)
+                atteso = std::to_string(colonna);
+            else if ((colonna == 0 || colonna == 49) && riga % 5 == 0)
+                atteso = std::to_string(riga);
+            // Sand and white are light: their numbers are dark. Every
+            // other cell here is dark.
+            const bool chiara = (riga == 0 && colonna == 10) || (riga == 15 && colonna == 49);
+            const SDL_Color penna = chiara ? nero : bianco;
+            EXPECT_EQ(numero_in(griglia, riga, colonna, penna), atteso) << riga << "," << colonna;
+            EXPECT_EQ(numero_in(senza, riga, colonna, penna), "") << riga << "," << colonna;
+        }
+    }
+    // The ink leaves some of the tile's own colour to see.
+    EXPECT_TRUE(uguali(pixel(griglia, 10 * 16 + 2, 2), colore_blocco(4)));
+    EXPECT_TRUE(uguali(pixel(griglia, 5 * 16 + 2, 36 * 16 + 2), colore_blocco(1)));
+    SDL_FreeSurface(griglia);
+    SDL_FreeSurface(senza);
+}
+
 TEST(Anteprima, FileCortoLasciaIlRestoVuoto)
 {
     CartellaTemporanea cartella;
@@ -213,14 +305,21 @@ protected:
     // The centre of a tile on screen; waits for it to take the colour.
     bool diventa(int riga, int colonna, Colore atteso, std::chrono::milliseconds limite = 5s)
     {
+        return punto_diventa(colonna * 16 + 8, riga * 16 + 8, atteso, limite);
+    }
+
+    // Pixel (x, y) of the window; waits for it to take the colour.
+    bool punto_diventa(int px, int py, Colore atteso, std::chrono::milliseconds limite = 5s)
+    {
         const Rgb voluto{atteso.r, atteso.g, atteso.b};
         const auto scadenza = std::chrono::steady_clock::now() + limite;
         for (;;) {
-            const Rgb visto = pixel_finestra(finestra, colonna * 16 + 8, riga * 16 + 8);
+            const Rgb visto = pixel_finestra(finestra, px, py);
             if (visto == voluto)
                 return true;
             if (std::chrono::steady_clock::now() >= scadenza) {
-                ADD_FAILURE() << "tile " << riga << "," << colonna << " is " << visto << ", not " << voluto;
+                ADD_FAILURE() << "pixel " << px << "," << py << " (tile " << py / 16 << "," << px / 16 << ") is "
+                              << visto << ", not " << voluto;
                 return false;
             }
             std::this_thread::sleep_for(20ms);
@@ -375,6 +474,43 @@ TEST_F(InFinestra, RidisegnaQuandoTornaVisibile)
         EXPECT_EQ(programma->fine(3s), 0);
         programma.reset();
     }
+}
+
+// g shows the grid and hides it again, in both modes, without closing the
+// one-shot window; --griglia opens it with the grid on. The colours on
+// screen are those of the grid in the BMP.
+TEST_F(InFinestra, GMostraENascondeLaGriglia)
+{
+    scrivi_file(cartella.file("level.map"), livello({{20, 20, 3}}));
+    ASSERT_EQ(esegui({{ANTEPRIMA_LIVELLO, "--griglia", "--bmp", "g.bmp"}, "", cartella.percorso(), {}}).stato, 0);
+    SDL_Surface* immagine = SDL_LoadBMP(cartella.file("g.bmp").c_str());
+    ASSERT_NE(immagine, nullptr);
+    const SDL_Color letto = pixel(immagine, 5 * 16, 3 * 16 + 8);  // a fifth column's line
+    SDL_FreeSurface(immagine);
+    const Colore quinta{letto.r, letto.g, letto.b};
+    ASSERT_FALSE(uguali(quinta, SFONDO));
+    const int px = 5 * 16, py = 3 * 16 + 8;
+    for (const bool segui : {false, true}) {
+        SCOPED_TRACE(segui ? "with --segui" : "one-shot");
+        avvia(segui ? std::vector<std::string>{"--segui"} : std::vector<std::string>{});
+        ASSERT_TRUE(diventa(20, 20, colore_blocco(3)));
+        EXPECT_TRUE(punto_diventa(px, py, SFONDO, 0ms));
+        xdotool({"key", "g"});
+        EXPECT_TRUE(punto_diventa(px, py, quinta));
+        EXPECT_TRUE(diventa(20, 20, colore_blocco(3), 0ms));
+        xdotool({"key", "g"});
+        EXPECT_TRUE(punto_diventa(px, py, SFONDO));
+        EXPECT_EQ(programma->fine(0ms), -1) << "g closed the window";
+        xdotool({"key", "Escape"});
+        EXPECT_EQ(programma->fine(3s), 0) << programma->errori();
+        programma.reset();
+    }
+    avvia({"--griglia"});
+    EXPECT_TRUE(punto_diventa(px, py, quinta));
+    xdotool({"key", "g"});
+    EXPECT_TRUE(punto_diventa(px, py, SFONDO));
+    programma->segnala(SIGTERM);
+    EXPECT_EQ(programma->fine(3s), 0);
 }
 
 TEST_F(InFinestra, IlTitoloDiceLaCellaSottoIlMouse)
@@ -592,7 +728,7 @@ TEST(Anteprima, UsoEOpzioni)
 {
     Esito esito = esegui({{ANTEPRIMA_LIVELLO, "--help"}, "", "", {}});
     EXPECT_EQ(esito.stato, 0);
-    EXPECT_TRUE(esito.uscita.starts_with("usage: anteprima_livello [FILE] [--segui | --bmp OUT.bmp]\n"));
+    EXPECT_TRUE(esito.uscita.starts_with("usage: anteprima_livello [FILE] [--griglia] [--segui | --bmp OUT.bmp]\n"));
     EXPECT_EQ(esito.errori, "");
     for (const std::vector<std::string>& sbagliati :
          {std::vector<std::string>{"--segui", "--bmp", "x.bmp"}, {"--bmp"}, {"-x"}}) {
