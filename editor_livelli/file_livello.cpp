@@ -155,7 +155,7 @@ void apri_livello(Schema& schema, std::string_view nome)
     // Only a file that is not there at all is a new level; one that cannot
     // be read is told as load tells it.
     struct stat info {};
-    if (::stat(livello.nome.c_str(), &info) != 0 && errno == ENOENT) {
+    if (operazioni_file().stato_percorso(livello.nome.c_str(), &info) != 0 && errno == ENOENT) {
         scrivi_errore("nuovo livello: il file non esiste ancora\n");
         return;
     }

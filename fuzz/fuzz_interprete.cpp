@@ -1,25 +1,28 @@
 // Arbitrary lines through the command interpreter, each input on a fresh
-// grid and history in an empty directory so that a finding replays alone,
-// checking that the current row stays in range, that "show" prints exactly
-// what printf would, and that as many undos as the session made changes
-// (up to the history's length) give back the grid it started with, or had
-// when the history was last empty, as after an open. The input waits in front of standard input as a paste
+// grid and history and no files, so that a finding replays alone, checking
+// that the current row stays in range, that "show" prints exactly what
+// printf would, that every command closes the files it opened, and that as
+// many undos as the session made changes (up to the history's length) give
+// back the grid it started with, or had when the history was last empty, as
+// after an open. The input waits in front of standard input as a paste
 // would, so edit takes its row text and the questions their answers from
 // the next lines. Lines whose command word is "quit" are passed over: quit
-// ends the process by design. So is an open of a name with a '/' in it: a
-// later save, answered yes, would overwrite a file outside the directory.
+// ends the process by design. The files live in memory, behind the level
+// library's file operations: save, load and open run without a disk to
+// slow them, and no name an input makes up can reach a real file.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <unistd.h>
 
 #include "comandi.h"
+#include "file_in_memoria.h"
 #include "file_livello.h"
 #include "ingresso.h"
 #include "interprete.h"
@@ -28,22 +31,6 @@
 #include "testo.h"
 
 namespace {
-
-char cartella[] = "/tmp/fuzz-interprete-XXXXXX";
-
-// open and save may have left files of any name.
-void svuota()
-{
-    std::error_code errore;
-    for (const auto& voce : std::filesystem::directory_iterator(cartella, errore))
-        std::filesystem::remove_all(voce.path(), errore);
-}
-
-void pulisci()
-{
-    svuota();
-    rmdir(cartella);
-}
 
 std::string riga_con_printf(const Schema& schema, int riga)
 {
@@ -57,15 +44,25 @@ std::string riga_con_printf(const Schema& schema, int riga)
     return testo + "\n";
 }
 
+// Whether the row's cells are new to this run: the same cells print the
+// same text, so printf's view of them is asked once. Bounded, so a long run
+// keeps its memory.
+bool riga_nuova(const Schema& schema, int riga)
+{
+    static std::unordered_set<std::string> viste;
+    if (viste.size() >= 100000)
+        viste.clear();
+    const auto* inizio = reinterpret_cast<const char*>(schema.celle.data() + riga * COLONNE);
+    return viste.emplace(inizio, COLONNE * sizeof(std::int32_t)).second;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // save and load work in a directory of their own; the overwrite question
-    // reads end of input, that is no; the messages go nowhere.
-    if (mkdtemp(cartella) == nullptr || chdir(cartella) != 0)
-        std::abort();
-    std::atexit(pulisci);
+    // save, load and open work on memory; the overwrite question reads end
+    // of input, that is no; the messages go nowhere.
+    usa_file_in_memoria();
     const int nulla = open("/dev/null", O_RDWR);
     dup2(nulla, STDIN_FILENO);
     return 0;
@@ -75,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
 {
     static Schema schema;
     schema = Schema{};
-    svuota();
+    svuota_file_in_memoria();
     imposta_file_livello(NOME_FILE_LIVELLO);
     dimentica_storia();
     int riga_corrente = RIGA_INIZIALE;
@@ -90,13 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
             continue;
         const Parole parole = dividi_parole(linea);
         const std::string_view comando = parole.parola[0];
-        if (comando == "quit" || (comando == "open" && parole.parola[1].find('/') != std::string_view::npos))
+        if (comando == "quit")
             continue;
         const Schema prima = schema;
         riga_corrente = esegui_comando(linea, schema, riga_corrente);
-        if (riga_corrente < 0 || riga_corrente >= RIGHE)
+        if (riga_corrente < 0 || riga_corrente >= RIGHE || file_in_memoria_aperti() != 0)
             __builtin_trap();
-        if (testo_riga(schema, riga_corrente) != riga_con_printf(schema, riga_corrente))
+        if (riga_nuova(schema, riga_corrente) &&
+            testo_riga(schema, riga_corrente) != riga_con_printf(schema, riga_corrente))
             __builtin_trap();
         if (comando != "undo" && schema.celle != prima.celle)
             ++cambi;
@@ -113,5 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
         if (schema.celle != partenza.celle)
             __builtin_trap();
     }
+    // Nothing of this input outlives it: libFuzzer takes memory still held
+    // at the end for a leak, and looks into it at length.
+    svuota_file_in_memoria();
+    dimentica_storia();
     return 0;
 }

@@ -27,6 +27,7 @@ const OperazioniFile SISTEMA = {
     .scrivi_a = ::pwrite,
     .stato = ::fstat,
     .stato_nome = ::lstat,
+    .stato_percorso = ::stat,
     .tronca = ::ftruncate,
     .sincronizza = ::fsync,
     .rinomina = std::rename,

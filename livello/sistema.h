@@ -19,6 +19,7 @@ struct OperazioniFile {
     ssize_t (*scrivi_a)(int fd, const void* dati, std::size_t quanti, off_t dove);    // pwrite
     int (*stato)(int fd, struct stat* info);                        // fstat
     int (*stato_nome)(const char* nome, struct stat* info);         // lstat: a link is itself
+    int (*stato_percorso)(const char* nome, struct stat* info);     // stat: through links
     int (*tronca)(int fd, off_t lunghezza);                         // ftruncate
     int (*sincronizza)(int fd);                                     // fsync
     int (*rinomina)(const char* da, const char* a);                 // rename

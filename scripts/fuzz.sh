@@ -15,7 +15,6 @@ pids=()
 bersagli=(interprete immagine testo tmx)
 for bersaglio in "${bersagli[@]}"; do
     # The committed seeds stay as they are; what the run learns grows here.
-    # Paths are absolute: the interpreter target works in a directory of its own.
     corpus=$radice/build/fuzz/corpus/$bersaglio
     mkdir -p "$corpus"
     # A whole map in CSV is some 25 KB; the other inputs are lines and short files.
