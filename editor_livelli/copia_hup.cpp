@@ -79,6 +79,9 @@ bool componi(Percorso& percorso, std::initializer_list<std::string_view> pezzi)
         return false;
     char* p = percorso.testo;
     for (const std::string_view pezzo : pezzi) {
+        // An empty view may hold no pointer at all.
+        if (pezzo.empty())
+            continue;
         memcpy(p, pezzo.data(), pezzo.size());
         p += pezzo.size();
     }
