@@ -7,7 +7,7 @@
 #include <string>
 
 #include "byte_vari.h"
-#include "sistema.h"
+#include "operazioni_finte.h"
 #include "trasferimento.h"
 #include "uscita.h"
 
@@ -59,25 +59,11 @@ ssize_t lettura_fallita(int, void*, std::size_t)
     return -1;
 }
 
-// The loops on a table whose read and write are the ones given.
-struct ConOperazioni {
-    OperazioniFile finte = operazioni_di_sistema();
-    ConOperazioni(decltype(finte.leggi) leggi, decltype(finte.scrivi) scrivi)
-    {
-        if (leggi != nullptr)
-            finte.leggi = leggi;
-        if (scrivi != nullptr)
-            finte.scrivi = scrivi;
-        usa_operazioni(&finte);
-    }
-    ~ConOperazioni() { usa_operazioni(nullptr); }
-};
-
 TEST(ScriviTutto, RiprendeDopoScrittureBreviEInterruzioni)
 {
     disco = {};
     const std::string dati = byte_vari(7400);
-    const ConOperazioni finte(nullptr, scrittura_finta);
+    const ConOperazioni finte([](OperazioniFile& o) { o.scrivi = scrittura_finta; });
     EXPECT_TRUE(scrivi_tutto(1, dati.data(), dati.size()));
     EXPECT_EQ(disco.contenuto, dati);
 }
@@ -87,7 +73,7 @@ TEST(ScriviTutto, DiscoPienoARipresaNonPassaPerSuccesso)
     disco = {};
     disco.capienza = 4096;
     const std::string dati = byte_vari(7400);
-    const ConOperazioni finte(nullptr, scrittura_finta);
+    const ConOperazioni finte([](OperazioniFile& o) { o.scrivi = scrittura_finta; });
     EXPECT_FALSE(scrivi_tutto(1, dati.data(), dati.size()));
     EXPECT_EQ(errno, ENOSPC);
     EXPECT_EQ(disco.contenuto, dati.substr(0, 4096));
@@ -104,12 +90,12 @@ TEST(LeggiTutto, LeggeFinoAlLimiteOAllaFine)
         chiamate_lettura = 0;
         std::string dati(7400, '\0');
         const std::size_t attesi = std::min<std::size_t>(lunghezza, 7400);
-        const ConOperazioni finte(lettura_finta, nullptr);
+        const ConOperazioni finte([](OperazioniFile& o) { o.leggi = lettura_finta; });
         EXPECT_EQ(leggi_tutto(0, dati.data(), dati.size()), static_cast<ssize_t>(attesi));
         EXPECT_EQ(dati.substr(0, attesi), sorgente.substr(0, attesi)) << lunghezza;
     }
     char byte;
-    const ConOperazioni fallite(lettura_fallita, nullptr);
+    const ConOperazioni fallite([](OperazioniFile& o) { o.leggi = lettura_fallita; });
     EXPECT_EQ(leggi_tutto(0, &byte, 1), -1);
     EXPECT_EQ(errno, EISDIR);
 }

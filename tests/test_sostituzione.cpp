@@ -14,9 +14,9 @@
 #include <unistd.h>
 
 #include "file_livello.h"
+#include "operazioni_finte.h"
 #include "ingresso.h"
 #include "processo.h"
-#include "sistema.h"
 #include "sostituzione.h"
 
 namespace {
@@ -107,17 +107,6 @@ TEST(SostituisciFile, OgniNomeLecitoFinoANameMax)
         EXPECT_EQ(cartella.voci(), 1);
     }
 }
-
-// The file operations with one call replaced, for the test's scope.
-struct ConOperazioni {
-    OperazioniFile finte = operazioni_di_sistema();
-    explicit ConOperazioni(const std::function<void(OperazioniFile&)>& cambia)
-    {
-        cambia(finte);
-        usa_operazioni(&finte);
-    }
-    ~ConOperazioni() { usa_operazioni(nullptr); }
-};
 
 std::string vittima;  // what a planted link points to
 
