@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "processo.h"
 #include "schema.h"
+#include "schema_testo.h"
 
 namespace {
 
@@ -29,16 +29,7 @@ constexpr std::chrono::seconds LIMITE_ATTESA{30};
 
 const std::string DA_NESSUNA_PARTE = "copia della griglia non scritta: nessuna cartella la accetta\n";
 
-std::string immagine_di_riga(int riga, Tripletta t)
-{
-    Schema schema{};
-    for (int k = 0; k < COLONNE; ++k)
-        cella(schema, riga, k) = tripletta_in_intero(t);
-    const Immagine immagine = immagine_schema(schema);
-    return std::string(immagine.begin(), immagine.end());
-}
-
-const std::string COPIA_ATTESA = immagine_di_riga(2, {1, 2, 3});
+const std::string COPIA_ATTESA = immagine_di_riga(2, tripletta_in_intero({1, 2, 3}));
 // A level saved empty: the editor opens it at start, and the grid then
 // differs from it only by what the test types.
 const std::string LIVELLO_VUOTO(DIMENSIONE_IMMAGINE, '\0');
@@ -258,14 +249,13 @@ TEST(CopiaHup, SottoUnLimiteDiDimensioneLaVecchiaCopiaResta)
     // A whole copy from an earlier hang-up, and a limit that lets only half
     // of a new one through, in the folder and at home alike.
     CartellaTemporanea cartella, casa;
-    std::string vecchia = immagine_di_riga(7, {9, 9, 9});
+    std::string vecchia = immagine_di_riga(7, tripletta_in_intero({9, 9, 9}));
     scrivi_file(cartella.file("mio.map.hup"), vecchia);
     const std::string home = casa.percorso();
-    const Esito esito = chiusura_con_modifiche({EDITOR_LIVELLI, "mio.map"}, cartella.percorso(), [home] {
+    const auto limite = con_limite_file(4096);
+    const Esito esito = chiusura_con_modifiche({EDITOR_LIVELLI, "mio.map"}, cartella.percorso(), [home, limite] {
         ::setenv("HOME", home.c_str(), 1);
-        std::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limite{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limite);
+        limite();
     });
     EXPECT_EQ(esito.stato, 128 + SIGHUP);
     EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")), vecchia);
