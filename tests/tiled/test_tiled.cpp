@@ -404,7 +404,7 @@ Punto dove_colore(int larghezza, int altezza, Colore colore_di, SDL_Color cercat
     return angolo;
 }
 
-TEST_F(Tiled, LaFinestraMostraIlLivello)
+TEST_F(Tiled, NellaFinestraSiApreSiDipingeESiSalva)
 {
     con_estensione();
     // Four blocks of different colours, near the map's top left corner.
@@ -438,7 +438,9 @@ TEST_F(Tiled, LaFinestraMostraIlLivello)
     const pid_t finestra = ::fork();
     if (finestra == 0) {
         ::chdir(cartella.percorso().c_str());
-        ::execl("/usr/bin/tiled", "tiled", "level.map", static_cast<char*>(nullptr));
+        // --new-instance: a Tiled of the same user already running (another
+        // test's, a designer's) would otherwise be handed the file and open it.
+        ::execl("/usr/bin/tiled", "tiled", "--new-instance", "level.map", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     const std::unique_ptr<void, void (*)(void*)> fine(reinterpret_cast<void*>(static_cast<std::intptr_t>(finestra)),
@@ -483,6 +485,24 @@ TEST_F(Tiled, LaFinestraMostraIlLivello)
         EXPECT_NEAR(in_tiled[i].x - in_tiled[0].x, scala * (nell_anteprima[i].x - nell_anteprima[0].x), 1.5);
         EXPECT_NEAR(in_tiled[i].y - in_tiled[0].y, scala * (nell_anteprima[i].y - nell_anteprima[0].y), 1.5);
     }
+
+    // Paint as a designer does: the eraser (E) on the first block, Ctrl-S.
+    // With no window manager Qt takes keys only once the window has the focus.
+    const std::string trovata = xdotool({"search", "--onlyvisible", "--name", "level\\.map"});
+    xdotool({"windowfocus", "--sync", trovata.substr(0, trovata.find('\n'))});
+    const int x = in_tiled[0].x + static_cast<int>(8 * scala), y = in_tiled[0].y + static_cast<int>(8 * scala);
+    xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    xdotool({"key", "e"});
+    xdotool({"click", "1"});
+    xdotool({"key", "ctrl+s"});
+    Schema dipinto = schema;
+    cella(dipinto, blocchi[0].riga, blocchi[0].colonna) = 0;
+    const auto salvato = std::chrono::steady_clock::now() + LIMITE_FINESTRA;
+    while (leggi_file(cartella.file("level.map")) != immagine_come_testo(dipinto) &&
+           std::chrono::steady_clock::now() < salvato)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(leggi_file(cartella.file("level.map")) == immagine_come_testo(dipinto))
+        << "time-out: Ctrl-S did not save the erased block within " << LIMITE_FINESTRA.count() << " s";
 }
 
 }  // namespace
