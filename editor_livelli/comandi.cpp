@@ -166,8 +166,13 @@ void comando_box(Schema& schema, const Argomenti& argomenti)
     const std::int32_t valore = tripletta_in_intero(leggi_tripletta(tripletta));
     const int sinistra = std::min(colonna1, colonna2);
     const int larghezza = std::max(colonna1, colonna2) - sinistra + 1;
-    for (int riga = std::min(argomenti.n, riga2); riga <= std::max(argomenti.n, riga2); ++riga)
-        std::fill_n(&cella(schema, riga, sinistra), larghezza, valore);
+    const int prima = std::min(argomenti.n, riga2);
+    // The first row's stretch is filled cell by cell, the others copied from
+    // it: a copy moves many cells at a time, a fill of int32s one.
+    const std::int32_t* modello = &cella(schema, prima, sinistra);
+    std::fill_n(&cella(schema, prima, sinistra), larghezza, valore);
+    for (int riga = prima + 1; riga <= std::max(argomenti.n, riga2); ++riga)
+        std::copy_n(modello, larghezza, &cella(schema, riga, sinistra));
 }
 
 void comando_undo(Schema& schema, const Argomenti&)

@@ -73,6 +73,27 @@ void se_il_terminale_e_chiuso(int errore)
     chiusura_del_terminale();
 }
 
+// At a terminal, waits until a byte can be read or Ctrl-C comes; true for
+// Ctrl-C. SIGINT stays blocked but while the wait itself, so a Ctrl-C that
+// comes just before it, after the question is on the screen, still ends it
+// rather than leaving a read that waits for a key.
+bool attendi_tasto_o_interruzione()
+{
+    sigset_t sigint, prima;
+    sigemptyset(&sigint);
+    sigaddset(&sigint, SIGINT);
+    ::sigprocmask(SIG_BLOCK, &sigint, &prima);
+    bool annullato = prendi_interruzione();
+    if (!annullato) {
+        sigset_t durante = prima;
+        sigdelset(&durante, SIGINT);
+        pollfd attesa{STDIN_FILENO, POLLIN, 0};
+        annullato = ::ppoll(&attesa, 1, nullptr, &durante) < 0 && errno == EINTR && prendi_interruzione();
+    }
+    ::sigprocmask(SIG_SETMASK, &prima, nullptr);
+    return annullato;
+}
+
 // readline's own reader would go on reading after Ctrl-C; this one lets
 // readline do its part of the signal (terminal, "^C"), then ends the line
 // as Enter would, its text left in view on the screen and then dropped.
@@ -200,6 +221,8 @@ int leggi_carattere()
         return c;
     }
     for (;;) {
+        if (terminale && attendi_tasto_o_interruzione())
+            return ANNULLATO;
         unsigned char c = 0;
         const ssize_t letti = ::read(STDIN_FILENO, &c, 1);
         if (letti == 1) {

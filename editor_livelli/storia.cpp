@@ -83,11 +83,14 @@ void registra_modifica(const Schema& prima, const Schema& dopo)
     std::size_t totale = 0;
     for (const Tratto& tratto : passo.tratti)
         totale += tratto.quante;
-    passo.valori.resize(2 * totale);
-    std::int32_t* valori = passo.valori.data();
+    // Reserved, not sized: zeroing a whole grid's worth first would cost as
+    // much as the copy.
+    passo.valori.reserve(2 * totale);
     for (const Tratto& tratto : passo.tratti) {
-        valori = std::copy_n(prima.celle.begin() + tratto.inizio, tratto.quante, valori);
-        valori = std::copy_n(dopo.celle.begin() + tratto.inizio, tratto.quante, valori);
+        const std::int32_t* vecchie = prima.celle.data() + tratto.inizio;
+        const std::int32_t* nuove = dopo.celle.data() + tratto.inizio;
+        passo.valori.insert(passo.valori.end(), vecchie, vecchie + tratto.quante);
+        passo.valori.insert(passo.valori.end(), nuove, nuove + tratto.quante);
     }
     storia.passi.resize(storia.fatti);  // what redo could put back is gone
     storia.passi.push_back(std::move(passo));

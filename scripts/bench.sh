@@ -25,6 +25,15 @@ ripeti "line 5" 10000 > line.txt
 gruppi=$(ripeti "12,34,5678|" 50 | tr -d '\n')
 { echo "fill 3 12,34,5678"; for ((i = 0; i < 5000; i++)); do echo "edit 3"; echo "$gruppi"; done; } > edit.txt
 seq 200000 | sed 's/^/line 5 /' > distinte.txt
+# Each line of these changes the grid: two fills in turn, an undo and a redo
+# in turn of one fill, two copies in turn onto row 4, two whole-grid boxes.
+for ((i = 0; i < 5000; i++)); do echo "fill 3 12,34,5678"; echo "fill 3 56,78,1234"; done > fill.txt
+{ echo "fill 3 12,34,5678"; for ((i = 0; i < 5000; i++)); do echo "undo"; echo "redo"; done; } > annulla.txt
+{ echo "fill 3 12,34,5678"; echo "fill 5 56,78,1234"
+  for ((i = 0; i < 5000; i++)); do echo "copy 3 4"; echo "copy 5 4"; done; } > copia.txt
+for ((i = 0; i < 5000; i++)); do echo "box 0 0 36 49 1,2,3"; echo "box 0 0 36 49 4,5,6"; done > riquadro.txt
+# 200,000 distinct lines that each change a row, so the history stays full.
+seq 200000 | sed 's/.*/fill 5 &,0,0/' > cambi.txt
 
 # Instructions of one run: "TOTAL WALK", the walk being readline's history pass.
 istruzioni() {
@@ -51,7 +60,7 @@ riporta() {  # name editor floor bound unit
     rapporto=$(awk -v e="$2" -v p="$3" 'BEGIN { printf "%.3f", e / p }')
     local verdetto=ok
     awk -v r="$rapporto" -v b="$4" 'BEGIN { exit !(r <= b) }' || { verdetto=OVER; esito=1; }
-    risultati+=("$(printf '| %-34s | %12s | %12s | %6s | %5s | %-4s |' "$1" "$2" "$3" "$rapporto" "$4" "$verdetto")")
+    risultati+=("$(printf '| %-40s | %12s | %12s | %6s | %5s | %-4s |' "$1" "$2" "$3" "$rapporto" "$4" "$verdetto")")
 }
 
 editor=$bin/editor_livelli
@@ -135,6 +144,16 @@ read -r t_livello t_tmx < <(
 cmp -s pieno.map tiled.map || { echo "bench: Tiled's save is not the level" >&2; esito=1; }
 riporta 'Tiled, open and save a level (ms)' "$t_livello" "$t_tmx" 1.50
 
+# Undo, redo, copy and box against a fill line, each line a change the
+# history keeps.
+read -r e_fill _ < <(per_riga fill.txt 10000 "$editor")
+read -r e_annulla _ < <(per_riga annulla.txt 10001 "$editor")
+riporta 'per line, "undo"/"redo" vs "fill" (Ir)' "$e_annulla" "$e_fill" 1.20
+read -r e_copia _ < <(per_riga copia.txt 10002 "$editor")
+riporta 'per line, "copy 3 4" vs "fill" (Ir)' "$e_copia" "$e_fill" 1.20
+read -r e_riquadro _ < <(per_riga riquadro.txt 10000 "$editor")
+riporta 'per line, "box 0 0 36 49" vs "fill" (Ir)' "$e_riquadro" "$e_fill" 1.20
+
 read -r e_avvio _ < <(istruzioni vuoto.txt "$editor")
 read -r p_avvio _ < <(istruzioni vuoto.txt "$bin/pavimento")
 riporta 'start-up to first prompt (Ir)' "$e_avvio" "$p_avvio" 1.10
@@ -142,6 +161,9 @@ riporta 'start-up to first prompt (Ir)' "$e_avvio" "$p_avvio" 1.10
 e_mem=$("$bin/picco_memoria" distinte.txt "$editor")
 p_mem=$("$bin/picco_memoria" distinte.txt "$bin/pavimento")
 riporta 'peak memory, 200,000 lines (KiB)' "$e_mem" "$p_mem" 1.10
+# The history of changes costs little beside readline's own history.
+c_mem=$("$bin/picco_memoria" cambi.txt "$editor")
+riporta 'peak memory, 200,000 changes (KiB)' "$c_mem" "$e_mem" 1.20
 
 # One write system call per display: a run with one blok against one without.
 scritture() {
@@ -190,8 +212,8 @@ cpu_anteprima=$(sed -n 's/^cpu=\([0-9.]*\).*/\1/p' latenza.txt)
 awk -v m="$mediana" -v c="$cpu_anteprima" 'BEGIN { exit !(m <= 30 && c <= 1) }' || esito=1
 
 echo
-printf '| %-34s | %12s | %12s | %6s | %5s | %-4s |\n' figure ours floor ratio bound ok
-printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..14})" \
+printf '| %-40s | %12s | %12s | %6s | %5s | %-4s |\n' figure ours floor ratio bound ok
+printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..42})" "$(printf -- '-%.0s' {1..14})" \
     "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..8})" "$(printf -- '-%.0s' {1..7})" "------"
 printf '%s\n' "${risultati[@]}"
 echo

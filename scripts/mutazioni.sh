@@ -47,7 +47,7 @@ editor_livelli/storia.cpp ~     storia.passi.resize(storia.fatti); ~  ~ a new ch
 editor_livelli/storia.h ~ PASSI_MASSIMI = 1000 ~ PASSI_MASSIMI = 999 ~ fewer than 1,000 changes taken back
 editor_livelli/storia.cpp ~     if (passo.tratti.empty())<NL>        return; ~  ~ a command that changed nothing is a step
 editor_livelli/interprete.cpp ~ {"edit", comando_edit, Riga::A_N, true} ~ {"edit", comando_edit, Riga::A_N, false} ~ an edit cannot be taken back
-editor_livelli/comandi.cpp ~ for (int riga = std::min(argomenti.n, riga2); riga <= std::max(argomenti.n, riga2); ++riga) ~ for (int riga = argomenti.n; riga <= riga2; ++riga) ~ box with its rows reversed fills nothing
+editor_livelli/comandi.cpp ~ for (int riga = prima + 1; riga <= std::max(argomenti.n, riga2); ++riga) ~ for (int riga = prima + 1; riga <= riga2; ++riga) ~ box with its rows reversed fills one row
 editor_livelli/file_livello.cpp ~     dimentica_storia(); ~  ~ open keeps the old level's history
 editor_livelli/file_livello.cpp ~ !livello.sovrascrivi && ~  ~ --sovrascrivi still asks
 editor_livelli/ciclo.cpp ~ !e_commento(linea)) { ~ true) { ~ comments enter the line history
