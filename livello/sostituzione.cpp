@@ -139,13 +139,15 @@ void come_il_vecchio(int fd, const struct stat& vecchio)
     (void)os.cambia_modo(fd, vecchio.st_mode & 07777);
 }
 
-// A rename is on the disk once the directory that holds it is.
+// A rename is on the disk once the directory that holds it is. A folder
+// we may write in but not read cannot be opened to be flushed: the rename
+// stands all the same, as it would for any other program.
 int sincronizza_cartella(const std::string& bersaglio)
 {
     const OperazioniFile& os = operazioni_file();
     const int fd = os.apri(cartella_di(bersaglio).c_str(), O_RDONLY | O_DIRECTORY, 0);
     if (fd < 0)
-        return errno;
+        return 0;
     const int errore = sincronizza(fd) ? 0 : errno;
     os.chiudi(fd);
     return errore;

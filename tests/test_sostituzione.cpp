@@ -176,6 +176,50 @@ TEST(SostituisciFile, UnFallimentoLasciaIlVecchioESenzaTemporaneo)
     }
 }
 
+int apri_senza_cartelle(const char* nome, int modi, mode_t permessi)
+{
+    if (modi & O_DIRECTORY) {
+        errno = EACCES;  // a folder of mode 0300
+        return -1;
+    }
+    return operazioni_di_sistema().apri(nome, modi, permessi);
+}
+
+TEST(SostituisciFile, UnaCartellaCheNonSiPuoLeggereNonFaFallireIlRinomino)
+{
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("l.map"), "vecchio");
+    int errore;
+    {
+        const ConOperazioni finte([](OperazioniFile& o) { o.apri = apri_senza_cartelle; });
+        errore = sostituisci_file(cartella.file("l.map").c_str(), "nuovo");
+    }
+    EXPECT_EQ(errore, 0) << std::strerror(errore);
+    EXPECT_EQ(leggi_file(cartella.file("l.map")), "nuovo");
+}
+
+int fallisce_per_le_cartelle(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+TEST(SostituisciFile, UnFsyncDellaCartellaFallitoERiferito)
+{
+    CartellaTemporanea cartella;
+    int errore;
+    {
+        const ConOperazioni finte([](OperazioniFile& o) { o.sincronizza = fallisce_per_le_cartelle; });
+        errore = sostituisci_file(cartella.file("l.map").c_str(), "nuovo");
+    }
+    EXPECT_EQ(errore, EIO);
+    EXPECT_EQ(cartella.voci(), 1);  // renamed already: no temporary file is left
+}
+
 int segnale_da_dare = 0;
 int sincronizza_e_segnala(int fd)
 {
