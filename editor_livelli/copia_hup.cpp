@@ -4,7 +4,9 @@
 // included, so it only touches plain byte arrays made beforehand and calls
 // only what POSIX allows in a handler (open, write, fsync, close, rename,
 // unlink, getpid, memcmp, memcpy). That is why it has its own small writer
-// instead of the one save uses.
+// rather than the level library's file replacement, which allocates and
+// sets handlers of its own, and which follows a link at the name, as a save
+// must and a copy in a shared folder must not.
 #include "copia_hup.h"
 
 #include <cerrno>
@@ -169,8 +171,16 @@ bool scrivi_in(const Destinazione& destinazione)
         return false;
     bool riuscito = scrivi_intero(fd, immagine, sizeof immagine) && ::fsync(fd) == 0;
     riuscito = ::close(fd) == 0 && riuscito;
-    if (riuscito && ::rename(temporaneo, destinazione.nome.testo) == 0)
+    if (riuscito && ::rename(temporaneo, destinazione.nome.testo) == 0) {
+        // The new name on the disk too, not only the bytes.
+        const char* cartella = destinazione.cartella.lunghezza > 0 ? destinazione.cartella.testo : ".";
+        const int fd_cartella = ::open(cartella, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_cartella >= 0) {
+            (void)::fsync(fd_cartella);
+            ::close(fd_cartella);
+        }
         return true;
+    }
     ::unlink(temporaneo);
     return false;
 }
