@@ -26,6 +26,7 @@ struct Tileset {
     std::uint32_t primo;  // firstgid in this map
     std::string nome;
     std::uint32_t quante;  // tilecount
+    bool nostro;           // blocchi or byte: its tiles are values
 };
 
 using Gid = std::array<std::uint32_t, CELLE>;
@@ -256,8 +257,8 @@ Esito leggi_tileset(const pugi::xml_node& nodo, const std::string& cartella, Sor
         return fallito(definizione->errore);
     tileset.nome = definizione->nome;
     tileset.quante = definizione->quante;
-    if (tileset.nome != NOME_BLOCCHI && tileset.nome != NOME_BYTE)
-        return fallito("tileset sconosciuto \"" + tileset.nome + "\" (servono blocchi e byte)");
+    // Another tileset is no error by itself: a tile of it is (valore_di).
+    tileset.nostro = tileset.nome == NOME_BLOCCHI || tileset.nome == NOME_BYTE;
     if (tileset.primo == 0)
         return fallito("tileset " + tileset.nome + " senza firstgid");
     return {true, {}};
@@ -296,6 +297,9 @@ Esito valore_di(std::uint32_t gid, const std::vector<Tileset>& tileset, const ch
     const auto dopo = std::upper_bound(tileset.begin(), tileset.end(), gid,
                                        [](std::uint32_t g, const Tileset& t) { return g < t.primo; });
     const Tileset* suo = dopo == tileset.begin() ? nullptr : &*std::prev(dopo);
+    if (suo != nullptr && !suo->nostro)
+        return fallito(dove(strato, i) + ": tessera del tileset sconosciuto \"" + suo->nome +
+                       "\" (servono blocchi e byte)");
     if (suo == nullptr || gid - suo->primo >= std::min<std::uint32_t>(suo->quante, TESSERE))
         return fallito(dove(strato, i) + ": tessera " + std::to_string(gid) + " fuori dai valori 0-255");
     valore = gid - suo->primo;
@@ -394,6 +398,9 @@ Esito leggi_mappa(std::string_view testo, const std::string& cartella, Schema& s
         if (const Esito esito = leggi_strato(mappa, strato, tileset, schema); !esito.riuscito)
             return esito;
     tralasciati_in(mappa, tralasciati);
+    for (const Tileset& t : tileset)
+        if (!t.nostro)
+            tralasciati.push_back("il tileset \"" + t.nome + "\"");
     return {true, {}};
 }
 

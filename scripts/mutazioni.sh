@@ -89,11 +89,12 @@ converti_livello/tmx_lettura.cpp ~ compressione == "zlib" ? MAX_WBITS : 16 + MAX
 converti_livello/tmx_lettura.cpp ~             if (trovato) { ~             if (false) { ~ a repeated layer taken
 converti_livello/tmx_lettura.cpp ~ (suo == nullptr || t.primo > suo->primo) ~ (suo == nullptr || t.primo < suo->primo) ~ a tile given to the wrong tileset
 converti_livello/tmx_lettura.cpp ~ if (chiari.size() != CELLE * 4) ~ if (chiari.size() < CELLE * 4) ~ base64 data too long taken
-converti_livello/tmx_lettura.cpp ~     tralasciati_in(mappa, lettura.tralasciati); ~     (void)mappa; ~ left-out layers not said
+converti_livello/tmx_lettura.cpp ~     if (suo != nullptr && !suo->nostro) ~     if (false) ~ a tile of another tileset read as a value
+converti_livello/tmx_lettura.cpp ~     tralasciati_in(mappa, tralasciati); ~     (void)mappa; ~ left-out layers not said
 converti_livello/tmx_strati.h ~ {"c_alto", 24, NOME_BYTE} ~ {"c_alto", 23, NOME_BYTE} ~ c's high byte in the wrong bits
 converti_livello/pittura_tessere.cpp ~ metti(sinistra + static_cast<int>(i) * 4 + colonna, 6 + riga, penna); ~ metti(sinistra - 2 + static_cast<int>(i) * 4 + colonna, riga, penna); ~ the label on a tile's corner
 converti_livello/pittura_tessere.cpp ~         return colore_blocco(valore); ~         return colore_blocco(valore + 1); ~ tiles in the wrong colours
-converti_livello/converti_livello.cpp ~         } else if (presente != ~         } else if (false && presente != ~ a game's own picture of that name replaced
+converti_livello/converti_livello.cpp ~         } else if (presente.byte != ~         } else if (false && presente.byte != ~ a game's own picture of that name replaced
 converti_livello/converti_livello.cpp ~ for (const char* nome : tessere_mancanti(cartella)) { ~ for (const char* nome : {NOME_BLOCCHI, NOME_BYTE}) { ~ our own pictures rewritten at every conversion
 converti_livello/converti_livello.cpp ~     if (!lettura.riuscita) ~     if (false) ~ a bad map converted all the same
 LISTA

@@ -300,7 +300,8 @@ TEST(Converti, MappeSbagliateRifiutateSenzaToccareIlLivello)
         {con(buona, "orientation=\"orthogonal\"", "orientation=\"isometric\""), "non è ortogonale"},
         {con(buona, "name=\"b\"", "name=\"bb\""), "manca lo strato \"b\""},
         {con(buona, "name=\"c_alto\"", "name=\"b\""), "strato \"b\" ripetuto"},
-        {con(buona, "name=\"byte\"", "name=\"altro\""), "tileset sconosciuto \"altro\""},
+        {con(buona, "name=\"byte\"", "name=\"altro\""),
+         "strato b, riga 0 colonna 0: tessera del tileset sconosciuto \"altro\""},
         {con(buona, dati_a + "5,", dati_a + "2147483653,"), "strato a, riga 0 colonna 0: tessera capovolta o ruotata"},
         {con(buona, dati_a + "5,0,", dati_a + "5,600,"), "strato a, riga 0 colonna 1: tessera 600 fuori dai valori 0-255"},
         {con(buona, dati_a, "<data encoding=\"base64\" compression=\"lzma\">"),
@@ -353,6 +354,10 @@ TEST(Converti, DiceCosaLasciaFuori)
          "converti_livello: m.tmx: lasciato fuori lo strato di oggetti \"nemici\" (2 oggetti)\n"
          "converti_livello: m.tmx: lasciato fuori lo strato d'immagine \"cielo\"\n"
          "converti_livello: m.tmx: lasciato fuori lo strato di oggetti \"uno\" (1 oggetto)\n"},
+        // A tileset of another name that no tile of our layers uses.
+        {" <tileset firstgid=\"600\" name=\"decori\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"4\" "
+         "columns=\"2\"/>\n",
+         "converti_livello: m.tmx: lasciato fuori il tileset \"decori\"\n"},
     };
     CartellaTemporanea cartella;
     for (const auto& caso : casi) {

@@ -286,6 +286,14 @@ std::string strato(const std::string& nome, int id, std::uint32_t gid, int riga,
            (visibile ? "" : " visible=\"0\"") + ">\n  <data encoding=\"csv\">\n" + dati + "</data>\n </layer>\n";
 }
 
+// The map with layer a replaced by `nuovo`.
+std::string con_strato_a(const std::string& tmx, const std::string& nuovo)
+{
+    const std::size_t inizio = tmx.find(" <layer id=\"1\" name=\"a\"");
+    const std::size_t fine = tmx.find("</layer>\n", inizio) + std::strlen("</layer>\n");
+    return tmx.substr(0, inizio) + nuovo + tmx.substr(fine);
+}
+
 // The map one row shorter: every layer loses its last row of CSV.
 std::string alta_36(std::string tmx)
 {
@@ -319,7 +327,10 @@ TEST_F(Tiled, QuelloCheUnLivelloNonTieneNonSiSalva)
         {"another size", alta_36(buona), "<map>: 50 x 36 tessere invece di 50 x 37"},
         {"a missing layer", con(buona, "name=\"c_basso\"", "name=\"c\""), "manca lo strato \"c_basso\""},
         {"a repeated layer", con(buona, "name=\"c_alto\"", "name=\"b\""), "strato \"b\" ripetuto"},
-        {"a tileset of another name", con(buona, " <layer", altro_tileset), "tileset sconosciuto \"altro\""},
+        {"a tile of another tileset", con_strato_a(con(buona, " <layer", altro_tileset), strato("a", 1, 514, 3, 4)),
+         "strato a, riga 3 colonna 4: tessera del tileset sconosciuto \"altro\""},
+        {"another tileset, unused", con(buona, " <layer", altro_tileset),
+         "il livello non ha posto per\nil tileset \"altro\"\n"},
         {"an infinite map", con(buona, "infinite=\"0\"", "infinite=\"1\""), "la mappa è infinita"},
         {"a decor layer", con(buona, "</map>", strato("decor", 9, 3, 1, 2) + "</map>"),
          "il livello non ha posto per\nlo strato \"decor\"\n"},
