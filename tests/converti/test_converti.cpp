@@ -149,6 +149,20 @@ TEST(Converti, UnaFifoComeIngressoSoloConUnoScrittore)
     EXPECT_EQ(leggi_file(cartella.file("x.map")), immagine_come_testo(schema));
 }
 
+TEST(Converti, UnaMappaOltre64MiBNonELetta)
+{
+    // A sparse file: no disk space, and what is read stops at the cap.
+    CartellaTemporanea cartella;
+    const std::string grande = cartella.file("grande.tmx");
+    scrivi_file(grande, "");
+    fs::resize_file(grande, (std::uintmax_t{64} << 20) + 1);
+    const Esito esito = converti(cartella, "grande.tmx", "x.map");
+    EXPECT_EQ(esito.stato, 1);
+    EXPECT_EQ(esito.errori, std::string("converti_livello: impossibile leggere grande.tmx: ") +
+                                std::strerror(EFBIG) + "\n");
+    EXPECT_FALSE(fs::exists(cartella.file("x.map")));
+}
+
 TEST(Converti, OutSostituitoTenendoCollegamentoProprietarioEPermessi)
 {
     CartellaTemporanea cartella;
