@@ -371,8 +371,8 @@ TEST_F(Tiled, QuelloCheUnLivelloNonTieneNonSiSalva)
 
 TEST_F(Tiled, UnFileCheNonELivelloNonSiApre)
 {
-    // Tiled's window shows what the format says in its Issues, its command
-    // line on standard error.
+    // What the format says when it cannot open a file, Tiled's command line
+    // prints on standard error.
     con_estensione();
     scrivi_file(cartella.file("lungo.map"), std::string(DIMENSIONE_IMMAGINE + 1, '\x01'));
     fs::create_directory(cartella.file("cartella.map"));
