@@ -94,7 +94,8 @@ int attendi_scrittore(const char* nome, int lettore, Annullamento annullata, int
 int apri_per_leggere(const char* nome, const ModoLettura& modo, FileLetto& letto, off_t& lunghezza)
 {
     const OperazioniFile& os = operazioni_file();
-    const int fd = os.apri(nome, O_RDONLY | O_NONBLOCK, 0);
+    // A terminal named here must not become our controlling one.
+    const int fd = os.apri(nome, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
     if (fd < 0) {
         letto.errore = errno;
         return -1;

@@ -4,10 +4,10 @@
 // leggi_file(nome, modo)
 //   Opens NAME without ever waiting in open() (a FIFO without a writer, a
 //   terminal line), then reads it to its end or to `modo.massimo` bytes,
-//   resuming after short reads and EINTR. Nothing else is kept open.
+//   resuming after short reads and EINTR. No descriptor outlives the call.
 //   What is refused, each with its own errno:
 //     - a directory: EISDIR, `aperto` true (it opened, it cannot be read);
-//     - a device, a socket: ENODEV;
+//     - a device: ENODEV (a socket does not even open: ENXIO);
 //     - a FIFO, unless `modo.fifo`: ENOTSUP;
 //     - with `modo.fifo`, a FIFO no writer opens within ATTESA_SCRITTORE_MS:
 //       ENXIO. A FIFO with a writer is read to its end: a writer that is
@@ -16,11 +16,14 @@
 //   too: true ends the read there with EINTR (Ctrl-C at a terminal).
 //   On failure `byte` is empty and `errore` holds errno; `aperto` tells a
 //   file that could not be opened (false) from one that failed while read.
+//   `troncato` says the file goes on past `massimo` (one byte more is read
+//   to know it).
 //
-// leggi_livello(nome, schema)
+// leggi_livello(nome, schema, fifo)
 //   The level file as the preview and the converter read it: at most 7400
-//   bytes, a FIFO only with a writer; a shorter file leaves the cells it
-//   does not reach 0. 0, or the errno of the failure with `schema` unchanged.
+//   bytes, a FIFO from its writer (or, with `fifo` false, refused as above);
+//   a shorter file leaves the cells it does not reach 0. 0, or the errno of
+//   the failure with `schema` unchanged.
 #pragma once
 
 #include <cstddef>
