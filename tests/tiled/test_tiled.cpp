@@ -263,6 +263,43 @@ TEST_F(Tiled, IlSalvataggioSicuroDiQt)
     EXPECT_EQ(cartella.voci(), 4);  // no temporary file left beside them
 }
 
+TEST_F(Tiled, InUnaCartellaNonScrivibileNonSiSalva)
+{
+    // The temporary file cannot be made beside the level: the save fails and
+    // says so, even though the level itself may be written. As root, whom no
+    // permission stops, Tiled runs as an unprivileged user with a home of its own.
+    con_estensione();
+    CartellaTemporanea sola_lettura, casa_altrui;
+    scrivi_file(cartella.file("l.map"), livelli()[1]);
+    scrivi_file(sola_lettura.file("level.map"), "vecchio");
+    fs::permissions(sola_lettura.file("level.map"), fs::perms(0666));
+    fs::permissions(sola_lettura.percorso(), fs::perms(0555));
+    std::vector<std::string> argomenti = {"/usr/bin/env"};
+    if (::geteuid() == 0) {
+        for (const std::string& cartella_da_aprire : {prefisso(), cartella.percorso()})
+            fs::permissions(cartella_da_aprire, fs::perms(0755));
+        fs::create_directories(casa_altrui.file("config/tiled/extensions"));
+        fs::create_directory(casa_altrui.file("run"));
+        fs::create_symlink(prefisso() + "/share/livelli/tiled", casa_altrui.file("config/tiled/extensions/livello"));
+        for (const auto& voce : fs::recursive_directory_iterator(casa_altrui.percorso()))
+            ::lchown(voce.path().c_str(), 65534, 65534);
+        ::chown(casa_altrui.percorso().c_str(), 65534, 65534);
+        fs::permissions(casa_altrui.file("run"), fs::perms(0700));
+        argomenti = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env",
+                     "HOME=" + casa_altrui.percorso(), "XDG_CONFIG_HOME=" + casa_altrui.file("config"),
+                     "XDG_RUNTIME_DIR=" + casa_altrui.file("run")};
+    }
+    for (const std::string& parola :
+         {std::string("/usr/bin/tiled"), std::string("--export-map"), std::string("livello"), cartella.file("l.map"),
+          sola_lettura.file("level.map")})
+        argomenti.push_back(parola);
+    const Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
+    EXPECT_EQ(esito.stato, 1) << esito.errori;
+    EXPECT_NE(esito.errori.find("Failed to export map to target file."), std::string::npos) << esito.errori;
+    EXPECT_EQ(leggi_file(sola_lettura.file("level.map")), "vecchio");
+    fs::permissions(sola_lettura.percorso(), fs::perms(0755));
+}
+
 struct Impronta {
     std::string byte;
     ino_t inode;
