@@ -274,7 +274,7 @@ TEST_F(Tiled, InUnaCartellaNonScrivibileNonSiSalva)
     scrivi_file(sola_lettura.file("level.map"), "vecchio");
     fs::permissions(sola_lettura.file("level.map"), fs::perms(0666));
     fs::permissions(sola_lettura.percorso(), fs::perms(0555));
-    std::vector<std::string> argomenti = {"/usr/bin/env"};
+    std::vector<std::string> argomenti = senza_privilegi("/usr/bin/env");
     if (::geteuid() == 0) {
         for (const std::string& cartella_da_aprire : {prefisso(), cartella.percorso()})
             fs::permissions(cartella_da_aprire, fs::perms(0755));
@@ -285,9 +285,9 @@ TEST_F(Tiled, InUnaCartellaNonScrivibileNonSiSalva)
             ::lchown(voce.path().c_str(), 65534, 65534);
         ::chown(casa_altrui.percorso().c_str(), 65534, 65534);
         fs::permissions(casa_altrui.file("run"), fs::perms(0700));
-        argomenti = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env",
-                     "HOME=" + casa_altrui.percorso(), "XDG_CONFIG_HOME=" + casa_altrui.file("config"),
-                     "XDG_RUNTIME_DIR=" + casa_altrui.file("run")};
+        argomenti.insert(argomenti.end(), {"HOME=" + casa_altrui.percorso(),
+                                           "XDG_CONFIG_HOME=" + casa_altrui.file("config"),
+                                           "XDG_RUNTIME_DIR=" + casa_altrui.file("run")});
     }
     for (const std::string& parola :
          {std::string("/usr/bin/tiled"), std::string("--export-map"), std::string("livello"), cartella.file("l.map"),
