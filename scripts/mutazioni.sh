@@ -21,6 +21,7 @@ editor_livelli/ingresso.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question
 editor_livelli/copia_hup.cpp ~ memcmp(schema, &copia.su_disco, sizeof *schema) == 0) ~ false) ~ hang-up copy written without changes
 editor_livelli/copia_hup.cpp ~     ::unlink(temporaneo);<NL>    return false; ~     return false; ~ hang-up copy: a failed temporary left behind
 editor_livelli/copia_hup.cpp ~ if (scrivi_in(copia.in_casa)) ~ if (false) ~ hang-up copy: no fall-back to the home folder
+editor_livelli/file_livello.cpp ~     Schema caricato = schema;<NL>    sovrapponi_immagine(caricato, byte);<NL>    assegna_schema(schema, caricato); ~     sovrapponi_immagine(schema, byte); ~ load lays the file over the grid in place, where a hang-up sees it half done
 editor_livelli/ingresso.cpp ~ if (!terminale || (errore != 0 && errore != EIO)) ~ if (!terminale || errore != 0) ~ a closed terminal's failed read taken for the end of a script
 editor_livelli/file_livello.cpp ~         ricorda_su_disco(schema); ~         (void)0; ~ a save not remembered as saved
 editor_livelli/copia_hup.cpp ~     std::signal(SIGXFSZ, SIG_IGN); ~  ~ the file-size limit kills the editor

@@ -11,9 +11,14 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <thread>
 #include <unistd.h>
 
+#include "comandi.h"
+#include "copia_hup.h"
+#include "file_livello.h"
 #include "processo.h"
 #include "schema.h"
 #include "schema_testo.h"
@@ -332,6 +337,48 @@ TEST(CopiaHup, UnaCasaConLaBarraFinaleOSenzaCasaNessuna)
         chiusura_con_modifiche({EDITOR_LIVELLI, "mio.map"}, cartella.percorso(), [] { ::unsetenv("HOME"); });
     EXPECT_EQ(esito.stato, 128 + SIGHUP);
     EXPECT_EQ(esito.errori, DA_NESSUNA_PARTE);
+}
+
+TEST(CopiaHup, UnSegnaleNonVedeMaiUnoSchemaAMeta)
+{
+    // In a child of this test, a grid loaded whole and then emptied, again
+    // and again with nothing else in between, and a hang-up from a timer at
+    // some moment of it: the copy is the empty grid or none at all (a grid
+    // just loaded equals its file), never part of each.
+    const std::string pieno(DIMENSIONE_IMMAGINE, '\x11');
+    for (int prova = 0; prova < 40; ++prova) {
+        CartellaTemporanea cartella;
+        scrivi_file(cartella.file("level.map"), pieno);
+        const pid_t figlio = ::fork();
+        ASSERT_GE(figlio, 0);
+        if (figlio == 0) {
+            static Schema schema{};
+            imposta_file_livello(cartella.file("level.map"));
+            proteggi_da_chiusura(schema);
+            sigevent evento{};
+            evento.sigev_notify = SIGEV_SIGNAL;
+            evento.sigev_signo = SIGHUP;
+            timer_t sveglia{};
+            const itimerspec quando{{0, 0}, {0, 1000000 + 97000L * prova}};
+            if (::timer_create(CLOCK_MONOTONIC, &evento, &sveglia) != 0 ||
+                ::timer_settime(sveglia, 0, &quando, nullptr) != 0)
+                ::_exit(2);
+            ::alarm(60);  // a hang-up that never ends the child ends it here
+            const Argomenti argomenti{};
+            for (;;) {
+                comando_load(schema, argomenti);
+                comando_null(schema, argomenti);
+            }
+        }
+        int stato = 0;
+        ::waitpid(figlio, &stato, 0);
+        ASSERT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == SIGHUP)
+            << "trial " << prova << ": the child did not end by SIGHUP"
+            << (WIFSIGNALED(stato) && WTERMSIG(stato) == SIGALRM ? " (time-out: still running after 60 s)" : "");
+        if (fs::exists(cartella.file("level.map.hup"))) {
+            ASSERT_EQ(leggi_file(cartella.file("level.map.hup")), LIVELLO_VUOTO) << "trial " << prova;
+        }
+    }
 }
 
 }  // namespace
