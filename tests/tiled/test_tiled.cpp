@@ -300,6 +300,32 @@ TEST_F(Tiled, InUnaCartellaNonScrivibileNonSiSalva)
     fs::permissions(sola_lettura.percorso(), fs::perms(0755));
 }
 
+TEST_F(Tiled, SuUnDiscoPienoIlSalvataggioFallitoSiDice)
+{
+    // Tiled's safe write puts an empty file in the level's place when the disk
+    // is full; the save must say it failed, so that Tiled keeps the map unsaved.
+    con_estensione();
+    const std::string punto = cartella.file("piccolo");
+    fs::create_directory(punto);
+    const std::string comando = "mount -t tmpfs -o size=64k tmpfs " + punto + " 2>/dev/null";
+    if (::geteuid() != 0 || std::system(comando.c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const std::string livello = livelli()[1];
+    scrivi_file(cartella.file("l.map"), livello);
+    scrivi_file(punto + "/level.map", livelli()[2]);
+    scrivi_file(punto + "/zavorra", std::string(64 * 1024, 'z'));
+    const Esito esito = tiled({"--export-map", "livello", "l.map", "piccolo/level.map"});
+    fs::remove(punto + "/zavorra");
+    // With room again, the same save goes through.
+    const Esito di_nuovo = tiled({"--export-map", "livello", "l.map", "piccolo/level.map"});
+    const std::string dopo = leggi_file(punto + "/level.map");
+    std::system(("umount " + punto).c_str());
+    EXPECT_EQ(esito.stato, 1) << esito.errori;
+    EXPECT_NE(esito.errori.find("Failed to export map to target file."), std::string::npos) << esito.errori;
+    EXPECT_EQ(di_nuovo.stato, 0) << di_nuovo.errori;
+    EXPECT_TRUE(dopo == livello);
+}
+
 struct Impronta {
     std::string byte;
     ino_t inode;
