@@ -104,6 +104,7 @@ const Punto PUNTI[] = {
     {"prompt", "fill 2 1,2,3\r", "input@2> "},
     {"edit prompt", "fill 2 1,2,3\redit 5\r", "edit@5> "},
     {"overwrite question", "fill 2 1,2,3\rsave 3\r", "vuoi sovrascriverlo? "},
+    {"quit question", "fill 2 1,2,3\rquit\r", "uscire lo stesso? "},
 };
 
 struct Conchiglia {
