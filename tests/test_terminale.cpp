@@ -338,6 +338,36 @@ TEST(UscitaAlTerminale, ConModificheNonSalvateChiedePrima)
     }
 }
 
+TEST(UscitaAlTerminale, OpenChiedeECtrlDAllaDomandaENo)
+{
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("altro.map"), immagine_come_testo(Schema{}));
+    Terminale t({EDITOR_LIVELLI}, cartella.percorso());
+    ASSERT_TRUE(t.attendi("input@1> "));
+    t.digita("fill 2 1,2,3\r");
+    ASSERT_TRUE(t.attendi("input@2> "));
+    // open with unsaved changes: Ctrl-C is no, the grid stays.
+    t.digita("open altro.map\r");
+    ASSERT_TRUE(t.attendi("modifiche non salvate: continuare? ")) << t.schermo();
+    t.digita("\x03");
+    ASSERT_TRUE(t.attendi("input@2> ")) << t.schermo();
+    // Ctrl-D at the quit question is no as well.
+    t.digita("\x04");
+    ASSERT_TRUE(t.attendi(DOMANDA_USCITA)) << t.schermo();
+    t.digita("\x04");
+    ASSERT_TRUE(t.attendi("input@2> ")) << t.schermo();
+    t.digita("show\r");
+    ASSERT_TRUE(t.attendi("input@2> "));
+    EXPECT_TRUE(t.errori().ends_with(riga_di("1,2,3|"))) << t.errori();
+    // open, yes: the other level, nothing unsaved, so quit asks nothing.
+    t.digita("open altro.map\r");
+    ASSERT_TRUE(t.attendi("modifiche non salvate: continuare? ")) << t.schermo();
+    t.digita("y\r");
+    ASSERT_TRUE(t.attendi("input@2> ")) << t.schermo();
+    t.digita("quit\r");
+    EXPECT_EQ(t.fine(), 255);
+}
+
 TEST(UscitaAlTerminale, SenzaModificheNonChiede)
 {
     // Nothing typed; a level saved; a level loaded.
