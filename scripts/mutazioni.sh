@@ -38,7 +38,7 @@ editor_livelli/interprete.cpp ~     return 0; ~     return riga_corrente; ~ unre
 editor_livelli/comandi.cpp ~     for (int colonna = 0; colonna < COLONNE; ++colonna)<NL>        cella(schema, argomenti.n, colonna) = valore; ~     for (int colonna = 0; colonna < COLONNE - 1; ++colonna)<NL>        cella(schema, argomenti.n, colonna) = valore; ~ fill misses the last column
 editor_livelli/comandi.cpp ~         p = scrivi_byte(p, t.a); ~         p = scrivi_byte(p, t.b); ~ show: a swapped for b
 editor_livelli/comandi.cpp ~ testo.remove_prefix(fine == std::string_view::npos ? testo.size() : fine + 1); ~ testo.remove_prefix(fine == std::string_view::npos ? testo.size() : fine + 2); ~ edit: groups misread
-editor_livelli/comandi.cpp ~     schema = Schema{}; ~     cella(schema, 0, 0) = 0; ~ null clears one cell
+editor_livelli/comandi.cpp ~     assegna_schema(schema, Schema{}); ~     cella(schema, 0, 0) = 0; ~ null clears one cell
 editor_livelli/ingresso.cpp ~ return terminale && c == '\r' ? '\n' : c; ~ return c; ~ typed-ahead answer: CR is no line end
 editor_livelli/ingresso.cpp ~ const std::size_t fine = riga.find_first_of("\n\r"); ~ const std::size_t fine = std::string::npos; ~ a paste runs only its first line
 editor_livelli/ingresso.cpp ~         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {<NL>            attendi_ingresso(); ~         } else if (false) {<NL>            attendi_ingresso(); ~ non-blocking input read as its end
