@@ -109,6 +109,41 @@ done
 c_ms=$(( ($(date +%s%N) - inizio) / 20 / 1000000 ))
 [ "$c_ms" -lt 50 ] || esito=1
 
+# converti_livello on maps of junk within the 64 MiB cap: peak memory and
+# wall time of each whole run, each bounded by 512 MiB and 2 s. The first is
+# refused before it is parsed; the second holds the most elements, text
+# nodes and attributes the counts let through; the last two stress the
+# tileset lookup and the reading of .tsx files.
+python3 - pieno.tmx <<'FINE'
+import sys
+mappa = open(sys.argv[1]).read()
+def prima_della_fine(x): return mappa.replace("</map>", x + "</map>")
+def tra_i_tileset(x): return mappa.replace(" <layer", x + " <layer", 1)
+open("vuoti.tmx", "w").write(prima_della_fine("<x/>" * 15000000))
+nodi = prima_della_fine('<x a="" b=""/>t' * 1000000)
+open("nodi.tmx", "w").write(nodi.replace("</map>", "<!--" + "y" * ((64 << 20) - len(nodi) - 8) + "--></map>"))
+open("tileset.tmx", "w").write(tra_i_tileset("".join(
+    '<tileset firstgid="%d" name="byte" tilecount="256"/>' % (600 + 256 * k) for k in range(500000))))
+open("grande.tsx", "w").write('<tileset name="byte" tilecount="256"><!--' + "x" * (40 << 20) + "--></tileset>")
+open("tsx.tmx", "w").write(tra_i_tileset("".join(
+    '<tileset firstgid="%d" source="grande.tsx"/>' % (600 + 256 * k) for k in range(100))))
+FINE
+spazzatura=()
+for caso in "vuoti:1:15 million empty elements" "nodi:0:1 million elements, texts and 2 million attributes" \
+            "tileset:0:500,000 tilesets" "tsx:0:100 references to one 40 MiB .tsx"; do
+    nome=${caso%%:*} resto=${caso#*:}
+    atteso=${resto%%:*} descrizione=${resto#*:}
+    inizio=$(date +%s%N)
+    stato=0
+    "$bin/converti_livello" "$nome.tmx" "$nome.map" >/dev/null 2>&1 || stato=$?
+    ms=$(( ($(date +%s%N) - inizio) / 1000000 ))
+    kib=$("$bin/picco_memoria" vuoto.txt "$bin/converti_livello" "$nome.tmx" "$nome.map")
+    [ "$stato" -eq "$atteso" ] || { echo "bench: converti_livello $nome.tmx ended with $stato" >&2; esito=1; }
+    [ "$kib" -le $((512 << 10)) ] && [ "$ms" -le 2000 ] || esito=1
+    spazzatura+=("converti_livello, $descrizione: peak $kib KiB, $ms ms, status $stato (bounds 524288 KiB, 2000 ms)")
+done
+rm -f vuoti.tmx nodi.tmx tileset.tmx grande.tsx tsx.tmx
+
 # Level to TMX against a floor that writes the same TMX text and copies the
 # same two pictures (bench/pavimento_tmx.cpp), each into a fresh folder.
 mkdir nostro pavimento
@@ -222,6 +257,7 @@ echo "attendi_un_tasto: ${cpu} s CPU in ${parete} s of waiting, ${cpu_per_cento}
 echo "anteprima_livello --segui, save to picture over 50 saves: median ${mediana} ms (bound 30 ms), 95th percentile ${p95} ms"
 echo "anteprima_livello --segui, CPU while nothing changes for 5 s: ${cpu_anteprima}% (bound 1%)"
 echo "converti_livello, a full level to TMX and back: $c_andata + $c_ritorno Ir, ${c_ms} ms the pair (bound 50 ms)"
+printf '%s\n' "${spazzatura[@]}"
 echo "Tiled, opening and saving a level through the extension: ${t_livello} ms, the same map as TMX ${t_tmx} ms"
 echo "readline's history walk, not counted above, per line over 10,000 lines:" \
      "editor $e_giro Ir, floor $p_giro Ir"
