@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -15,7 +16,9 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <zlib.h>
 #include <zstd.h>
 
@@ -161,6 +164,50 @@ TEST(Converti, UnaMappaOltre64MiBNonELetta)
     EXPECT_EQ(esito.errori, std::string("converti_livello: impossibile leggere grande.tmx: ") +
                                 std::strerror(EFBIG) + "\n");
     EXPECT_FALSE(fs::exists(cartella.file("x.map")));
+}
+
+TEST(Converti, UnaConversioneInterrottaNonLasciaIlTemporaneo)
+{
+    // strace holds each fsync back three seconds: long enough for Ctrl-C
+    // (or SIGTERM) to land while the new map waits beside the old one.
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    for (const int segnale : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(segnale));
+        CartellaTemporanea cartella;
+        scrivi_file(cartella.file("l.map"), immagine_come_testo(livelli_di_prova()[5]));
+        ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);  // the pictures are there now
+        scrivi_file(cartella.file("l.tmx"), "la mappa di prima");
+        const pid_t traccia = ::fork();
+        if (traccia == 0) {
+            if (::chdir(cartella.percorso().c_str()) == 0)
+                ::execl("/usr/bin/strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                        "inject=fsync:delay_enter=3000000", CONVERTI_LIVELLO, "l.map", "l.tmx",
+                        static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // The converter is strace's child; its temporary file shows when
+        // it is there.
+        pid_t convertitore = 0;
+        const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < scadenza && (convertitore == 0 || cartella.voci() < 5)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::string figli = leggi_file("/proc/" + std::to_string(traccia) + "/task/" +
+                                                 std::to_string(traccia) + "/children");
+            convertitore = static_cast<pid_t>(std::atoi(figli.c_str()));
+        }
+        ASSERT_GT(convertitore, 0) << "the converter did not start under strace";
+        EXPECT_EQ(cartella.voci(), 5) << "no temporary file within 30 s";
+        ::kill(convertitore, segnale);
+        int stato = 0;
+        ::waitpid(traccia, &stato, 0);
+        // strace passes on how the converter ended: by the signal.
+        EXPECT_TRUE((WIFSIGNALED(stato) && WTERMSIG(stato) == segnale) ||
+                    (WIFEXITED(stato) && WEXITSTATUS(stato) == 128 + segnale))
+            << stato;
+        EXPECT_EQ(leggi_file(cartella.file("l.tmx")), "la mappa di prima");
+        EXPECT_EQ(cartella.voci(), 4);  // l.map, l.tmx and the two pictures
+    }
 }
 
 TEST(Converti, OutSostituitoTenendoCollegamentoProprietarioEPermessi)
