@@ -407,6 +407,18 @@ TEST_F(InFinestra, SeguiUnLegameEIlSuoBersaglio)
     scrivi_file(cartella.file("gioco/dati/3.map"), livello({{5, 5, 1}}));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(diventa(5, 5, colore_blocco(9), 0ms));
+    // A link to a link, in a third folder: the last one's saves and its
+    // own retargeting count too.
+    std::filesystem::create_directories(cartella.file("altro"));
+    std::filesystem::create_symlink("../gioco/dati/3.map", cartella.file("altro/catena"));
+    std::filesystem::create_symlink("../altro/catena", cartella.file("livelli/legame"));
+    ASSERT_EQ(std::rename(cartella.file("livelli/legame").c_str(), cartella.file("livelli/3.map").c_str()), 0);
+    EXPECT_TRUE(diventa(5, 5, colore_blocco(1)));
+    scrivi_file(cartella.file("gioco/dati/3.map"), livello({{5, 5, 11}}));
+    EXPECT_TRUE(diventa(5, 5, colore_blocco(11)));
+    std::filesystem::create_symlink("../gioco/dati/4.map", cartella.file("altro/nuova"));
+    ASSERT_EQ(std::rename(cartella.file("altro/nuova").c_str(), cartella.file("altro/catena").c_str()), 0);
+    EXPECT_TRUE(diventa(5, 5, colore_blocco(9)));
     EXPECT_EQ(programma->errori(), "");
 }
 
