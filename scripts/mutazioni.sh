@@ -25,6 +25,7 @@ editor_livelli/file_livello.cpp ~     Schema caricato = schema;<NL>    sovrappon
 editor_livelli/ingresso.cpp ~ if (!terminale || (errore != 0 && errore != EIO)) ~ if (!terminale || errore != 0) ~ a closed terminal's failed read taken for the end of a script
 editor_livelli/file_livello.cpp ~         ricorda_su_disco(schema); ~         (void)0; ~ a save not remembered as saved
 editor_livelli/copia_hup.cpp ~     std::signal(SIGXFSZ, SIG_IGN); ~  ~ the file-size limit kills the editor
+livello/lettura.cpp ~ + BLOCCO, modo.massimo) ~ , modo.massimo) ~ a file read whole held twice over
 livello/lettura.cpp ~         errore = passato ? 0 : ENXIO; ~         errore = 0; ~ a FIFO without a writer read as an empty file
 livello/schema.cpp ~ (b << 8) ~ (b << 9) ~ encoding: b shifted wrong
 livello/schema.cpp ~ static_cast<std::int32_t>(n >> 16), ~ static_cast<std::int32_t>((n >> 16) & 0x7FFF), ~ decoding: c loses its top bit
@@ -88,7 +89,13 @@ editor_livelli/file_livello.cpp ~     riuscito = riuscito && sincronizza(fd); ~ 
 converti_livello/tmx_lettura.cpp ~     if (gid & BIT_CAPOVOLTA) ~     if (false) ~ a flipped tile read as its value
 converti_livello/tmx_lettura.cpp ~ compressione == "zlib" ? MAX_WBITS : 16 + MAX_WBITS ~ MAX_WBITS ~ gzip layers not read
 converti_livello/tmx_lettura.cpp ~             if (trovato) { ~             if (false) { ~ a repeated layer taken
-converti_livello/tmx_lettura.cpp ~ (suo == nullptr || t.primo > suo->primo) ~ (suo == nullptr || t.primo < suo->primo) ~ a tile given to the wrong tileset
+converti_livello/tmx_lettura.cpp ~ { return g < t.primo; } ~ { return g <= t.primo; } ~ a tile given to the wrong tileset
+converti_livello/tmx_lettura.cpp ~ tileset.erase(std::unique(tileset.begin(), ~ tileset.erase(std::unique(tileset.end(), ~ of two tilesets at one firstgid the last stands
+converti_livello/tmx_lettura.cpp ~ else if (!numero(campo, gid[quanti])) ~ else if (!numero(campo, gid[quanti]) && false) ~ an XML tile's junk gid taken as a tile
+converti_livello/tmx_lettura.cpp ~ > MASSIMO_ELEMENTI) ~ > MASSIMO_ELEMENTI * 64) ~ a map of junk elements parsed whole
+converti_livello/tmx_lettura.cpp ~ (std::filesystem::path(cartella) / sorgente).string() ~ cartella + "/" + sorgente ~ an absolute tileset source looked for beside the map
+converti_livello/tmx_lettura.cpp ~ auto voce = sorgenti.find(file); ~ auto voce = sorgenti.end(); ~ a .tsx read again for every tileset naming it
+converti_livello/tmx_lettura.cpp ~ {MASSIMO_FILE_TILED, true, nullptr} ~ {MASSIMO_FILE_TILED, false, nullptr} ~ a map or .tsx FIFO refused with its writer there
 converti_livello/tmx_lettura.cpp ~ if (chiari.size() != CELLE * 4) ~ if (chiari.size() < CELLE * 4) ~ base64 data too long taken
 converti_livello/tmx_lettura.cpp ~     if (suo != nullptr && !suo->nostro) ~     if (false) ~ a tile of another tileset read as a value
 converti_livello/tmx_lettura.cpp ~     tralasciati_in(mappa, tralasciati); ~     (void)mappa; ~ left-out layers not said
