@@ -155,17 +155,18 @@ done
 riporta 'level to TMX, pictures copied (Ir)' "$c_tmx" "$p_tmx" 3.00
 
 # Opening and saving a level in Tiled through the extension, against the same
-# map as TMX: the wall time of `tiled --export-map`, Tiled's own start-up in
-# both; the best of five rounds of 20 runs each, so a busy moment counts less.
+# map as TMX: the CPU time (user and system) of `tiled --export-map` and of
+# what it runs, Tiled's own start-up in both; wall time would mostly measure
+# how long each program the extension starts waits for a core on a busy
+# machine. The best of five rounds of 20 runs, in ms a run.
 tiled_ms() {  # what to run 20 times, in the installed Tiled's environment
-    local migliore=
+    local migliore= giro cpu
     for ((giro = 0; giro < 5; giro++)); do
-        local inizio fine
-        inizio=$(date +%s%N)
-        for ((i = 0; i < 20; i++)); do "$@" >/dev/null 2>&1 || { echo "bench: $* failed" >&2; exit 1; }; done
-        fine=$(date +%s%N)
-        local ms=$(( (fine - inizio) / 20 / 10000 ))
-        if [ -z "$migliore" ] || [ "$ms" -lt "$migliore" ]; then migliore=$ms; fi
+        cpu=$( { TIMEFORMAT='%3U %3S'; time for ((i = 0; i < 20; i++)); do
+                 "$@" >/dev/null 2>&1 || echo "bench: $* failed" >&2; done; } 2>&1 |
+               awk '/failed/ { print; exit 1 } { printf "%d", ($1 + $2) * 1000 / 20 * 100 }') ||
+            { echo "$cpu" >&2; exit 1; }
+        if [ -z "$migliore" ] || [ "$cpu" -lt "$migliore" ]; then migliore=$cpu; fi
     done
     awk -v c="$migliore" 'BEGIN { printf "%.2f", c / 100 }'
 }
@@ -177,7 +178,7 @@ read -r t_livello t_tmx < <(
     "$lavoro/prefisso/bin/installa_livello_tiled" 2>/dev/null
     echo "$(tiled_ms tiled --export-map livello pieno.map tiled.map) $(tiled_ms tiled --export-map tmx pieno.tmx tiled.tmx)")
 cmp -s pieno.map tiled.map || { echo "bench: Tiled's save is not the level" >&2; esito=1; }
-riporta 'Tiled, open and save a level (ms)' "$t_livello" "$t_tmx" 1.50
+riporta 'Tiled, open and save a level (CPU ms)' "$t_livello" "$t_tmx" 1.50
 
 # Undo, redo, copy and box against a fill line, each line a change the
 # history keeps.
@@ -258,7 +259,7 @@ echo "anteprima_livello --segui, save to picture over 50 saves: median ${mediana
 echo "anteprima_livello --segui, CPU while nothing changes for 5 s: ${cpu_anteprima}% (bound 1%)"
 echo "converti_livello, a full level to TMX and back: $c_andata + $c_ritorno Ir, ${c_ms} ms the pair (bound 50 ms)"
 printf '%s\n' "${spazzatura[@]}"
-echo "Tiled, opening and saving a level through the extension: ${t_livello} ms, the same map as TMX ${t_tmx} ms"
+echo "Tiled, opening and saving a level through the extension: ${t_livello} ms of CPU, the same map as TMX ${t_tmx} ms"
 echo "readline's history walk, not counted above, per line over 10,000 lines:" \
      "editor $e_giro Ir, floor $p_giro Ir"
 exit $esito
