@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
@@ -18,11 +19,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The process's threads still running: a joined thread may linger in /proc
+// for a moment, flagged as exiting (PF_EXITING in its stat's flags).
 int fili()
 {
+    constexpr unsigned long IN_USCITA = 0x4;
     int quanti = 0;
-    for ([[maybe_unused]] const auto& voce : std::filesystem::directory_iterator("/proc/self/task"))
-        ++quanti;
+    for (const auto& voce : std::filesystem::directory_iterator("/proc/self/task")) {
+        const std::string stato = leggi_file(voce.path().string() + "/stat");
+        const std::size_t dopo_nome = stato.rfind(')');
+        char lettera = 0;
+        unsigned long segni = 0;
+        if (dopo_nome == std::string::npos ||
+            std::sscanf(stato.c_str() + dopo_nome + 1, " %c %*d %*d %*d %*d %*d %lu", &lettera, &segni) != 2)
+            continue;  // gone while read
+        if (!(segni & IN_USCITA))
+            ++quanti;
+    }
     return quanti;
 }
 
