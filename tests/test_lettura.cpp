@@ -84,10 +84,19 @@ struct Scrittore {
     std::chrono::milliseconds pausa{0};
 };
 
+// Returns once the child runs: on a loaded machine a fork can take longer
+// to be scheduled than the reader waits for a writer, which would make a
+// writer meant to be early or a little late come too late.
 pid_t avvia_scrittore(const std::string& fifo, const Scrittore& scrittore)
 {
+    int pronto[2];
+    if (::pipe(pronto) != 0)
+        return -1;
     const pid_t figlio = ::fork();
     if (figlio == 0) {
+        ::close(pronto[0]);
+        (void)!::write(pronto[1], "", 1);
+        ::close(pronto[1]);
         std::this_thread::sleep_for(scrittore.prima);
         const int fd = ::open(fifo.c_str(), O_WRONLY);
         for (const std::string& pezzo : scrittore.pezzi) {
@@ -97,6 +106,10 @@ pid_t avvia_scrittore(const std::string& fifo, const Scrittore& scrittore)
         }
         ::_exit(0);
     }
+    ::close(pronto[1]);
+    char c;
+    (void)!::read(pronto[0], &c, 1);
+    ::close(pronto[0]);
     return figlio;
 }
 

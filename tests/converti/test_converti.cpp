@@ -142,10 +142,11 @@ TEST(Converti, UnaFifoComeIngressoSoloConUnoScrittore)
     }
     EXPECT_FALSE(fs::exists(cartella.file("x.tmx")));
     EXPECT_FALSE(fs::exists(cartella.file("x.map")));
-    // With one, as from a shell: read to its end.
+    // With one, as from a shell: read to its end. Each writer starts beside
+    // its own reader, not behind the conversion before it.
     const Esito andata = esegui({{"/bin/sh", "-c", std::string("cat l.map > f.map & ") + CONVERTI_LIVELLO +
-                                                       " f.map x.tmx && cat l.tmx > f.tmx & " +
-                                                       CONVERTI_LIVELLO + " f.tmx x.map; wait"},
+                                                       " f.map x.tmx && { cat l.tmx > f.tmx & " +
+                                                       CONVERTI_LIVELLO + " f.tmx x.map; }; wait"},
                                  "", cartella.percorso(), {}});
     EXPECT_EQ(andata.stato, 0) << andata.errori;
     EXPECT_EQ(leggi_file(cartella.file("x.tmx")), leggi_file(cartella.file("l.tmx")));

@@ -82,12 +82,12 @@ public:
     // Waits until the terminal shows `testo` after what earlier waits
     // consumed; false on time-out.
     bool attendi(std::string_view testo,
-                 std::chrono::milliseconds limite = std::chrono::milliseconds(5000));
+                 std::chrono::milliseconds limite = std::chrono::milliseconds(15000));
     // Everything the terminal showed so far, and standard error so far.
     const std::string& schermo();
     const std::string& errori();
     // Waits for the program to end; its exit status, or -1 on time-out.
-    int fine(std::chrono::milliseconds limite = std::chrono::milliseconds(5000));
+    int fine(std::chrono::milliseconds limite = std::chrono::milliseconds(15000));
     void segnala(int segnale);
     // The terminal window closes: the master side goes, and the kernel
     // hangs the terminal up.
