@@ -88,7 +88,7 @@ livello/sostituzione.cpp ~     base.resize(std::min(base.size(), std::size_t{NAM
 editor_livelli/file_livello.cpp ~     riuscito = riuscito && sincronizza(fd); ~     (void)0; ~ a save said done before it is on the disk
 converti_livello/tmx_lettura.cpp ~     if (gid & BIT_CAPOVOLTA) ~     if (false) ~ a flipped tile read as its value
 converti_livello/tmx_lettura.cpp ~ compressione == "zlib" ? MAX_WBITS : 16 + MAX_WBITS ~ MAX_WBITS ~ gzip layers not read
-converti_livello/tmx_lettura.cpp ~             if (trovato) { ~             if (false) { ~ a repeated layer taken
+converti_livello/tmx_lettura.cpp ~         if (trovato)<NL>            return fallito ~         if (false)<NL>            return fallito ~ a repeated layer taken
 converti_livello/tmx_lettura.cpp ~ { return g < t.primo; } ~ { return g <= t.primo; } ~ a tile given to the wrong tileset
 converti_livello/tmx_lettura.cpp ~ tileset.erase(std::unique(tileset.begin(), ~ tileset.erase(std::unique(tileset.end(), ~ of two tilesets at one firstgid the last stands
 converti_livello/tmx_lettura.cpp ~ else if (!numero(campo, gid[quanti])) ~ else if (!numero(campo, gid[quanti]) && false) ~ an XML tile's junk gid taken as a tile
