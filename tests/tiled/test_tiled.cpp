@@ -56,16 +56,19 @@ tiled.registerMapFormat("sonda_scrittura", {name: "s", extension: "sondascrittur
 // One installation per test program, to a prefix of its own, as a user
 // runs it: cmake --install, then the one command the README gives. Named by
 // its component, it keeps install_manifest.txt, which a real install's
-// uninstall reads, out of the way.
+// uninstall reads, out of the way. The prefix holds a blank and a quote,
+// which the installed command must quote (CMake itself takes no double
+// quote or backslash in a prefix).
 const std::string& prefisso()
 {
-    static CartellaTemporanea* cartella = [] {
+    static const std::string* percorso = [] {
         auto* c = new CartellaTemporanea;
-        const Esito esito = esegui({{CMAKE_COMANDO, "--install", CARTELLA_BUILD, "--component", "Unspecified", "--prefix", c->percorso()}, "", "", {}});
+        auto* p = new std::string(c->percorso() + "/l'a b");
+        const Esito esito = esegui({{CMAKE_COMANDO, "--install", CARTELLA_BUILD, "--component", "Unspecified", "--prefix", *p}, "", "", {}});
         EXPECT_EQ(esito.stato, 0) << esito.uscita << esito.errori;
-        return c;
+        return p;
     }();
-    return cartella->percorso();
+    return *percorso;
 }
 
 class Tiled : public testing::Test {
@@ -276,7 +279,8 @@ TEST_F(Tiled, InUnaCartellaNonScrivibileNonSiSalva)
     fs::permissions(sola_lettura.percorso(), fs::perms(0555));
     std::vector<std::string> argomenti = senza_privilegi("/usr/bin/env");
     if (::geteuid() == 0) {
-        for (const std::string& cartella_da_aprire : {prefisso(), cartella.percorso()})
+        for (const std::string& cartella_da_aprire :
+             {fs::path(prefisso()).parent_path().string(), prefisso(), cartella.percorso()})
             fs::permissions(cartella_da_aprire, fs::perms(0755));
         fs::create_directories(casa_altrui.file("config/tiled/extensions"));
         fs::create_directory(casa_altrui.file("run"));
