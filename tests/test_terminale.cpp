@@ -214,20 +214,13 @@ TEST_F(AlTerminale, CtrlCAnnullaLAttesaDiUnaFifo)
     // as a slow writer should; Ctrl-C gives the prompt back, grid unchanged.
     riga("fill 2 4,5,6", "input@2> ");
     ASSERT_EQ(::mkfifo(cartella.file("level.map").c_str(), 0666), 0);
-    const pid_t scrittore = ::fork();
-    if (scrittore == 0) {
-        const int fd = ::open(cartella.file("level.map").c_str(), O_WRONLY);
-        ::sleep(60);
-        ::_exit(fd < 0);
-    }
+    const ScrittoreMuto scrittore(cartella.file("level.map"));
     t.digita("load 7\r");
     // Past the wait for a writer: it is the silent writer that holds load.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(t.schermo().find("input@7> "), std::string::npos) << t.schermo();
     t.digita("\x03");
     const bool tornato = prompt_a_capo(t, "input@7> ");
-    ::kill(scrittore, SIGKILL);
-    ::waitpid(scrittore, nullptr, 0);
     ASSERT_TRUE(tornato) << "Ctrl-C did not end the wait:\n" << t.schermo();
     EXPECT_NE(t.errori().find(std::string("errore lettura file: ") + std::strerror(EINTR) + "\n"),
               std::string::npos)

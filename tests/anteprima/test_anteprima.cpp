@@ -605,12 +605,7 @@ TEST_F(InFinestra, SeguireUnaFifoNonFermaLaFinestra)
     // A writer that holds the FIFO and sends nothing: the preview says it
     // cannot follow it, and the window still answers at once.
     ASSERT_EQ(::mkfifo(cartella.file("level.map").c_str(), 0666), 0);
-    const pid_t scrittore = ::fork();
-    if (scrittore == 0) {
-        const int fd = ::open(cartella.file("level.map").c_str(), O_WRONLY);
-        ::sleep(120);
-        ::_exit(fd < 0);
-    }
+    const ScrittoreMuto scrittore(cartella.file("level.map"));
     const std::function<void(Terminale&, const std::string&)> modi[] = {
         [](Terminale&, const std::string&) { xdotool({"key", "Escape"}); },
         [](Terminale&, const std::string& id) { esegui({{CHIUDI_FINESTRA, id}, "", "", {}}); },
@@ -629,8 +624,6 @@ TEST_F(InFinestra, SeguireUnaFifoNonFermaLaFinestra)
                                            std::strerror(ENOTSUP) + "\n");
         programma.reset();
     }
-    ::kill(scrittore, SIGKILL);
-    ::waitpid(scrittore, nullptr, 0);
 }
 
 TEST(Anteprima, SenzaDisplayLoDiceEFinisce)

@@ -208,6 +208,24 @@ void scrivi_file(const std::string& percorso, std::string_view contenuto)
     f.write(contenuto.data(), static_cast<std::streamsize>(contenuto.size()));
 }
 
+ScrittoreMuto::ScrittoreMuto(const std::string& fifo)
+{
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        ::sleep(120);
+        ::_exit(fd < 0);
+    }
+}
+
+ScrittoreMuto::~ScrittoreMuto()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
 Terminale::Terminale(std::vector<std::string> argomenti, std::string cartella)
 {
     int errori[2];

@@ -69,6 +69,19 @@ private:
 std::string leggi_file(const std::string& percorso);
 void scrivi_file(const std::string& percorso, std::string_view contenuto);
 
+// A writer that opens the FIFO `fifo` and holds it without writing a byte,
+// as a slow program does, for two minutes at the most; killed when this goes.
+class ScrittoreMuto {
+public:
+    explicit ScrittoreMuto(const std::string& fifo);
+    ~ScrittoreMuto();
+    ScrittoreMuto(const ScrittoreMuto&) = delete;
+    ScrittoreMuto& operator=(const ScrittoreMuto&) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
+
 // The editor at a pseudo-terminal: standard input and output are the
 // terminal, standard error a pipe of its own, so a test sees what each carries.
 class Terminale {
