@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "file_livello.h"
+#include "segnale.h"
 
 namespace {
 
@@ -216,20 +217,12 @@ void salva_copia()
         dillo(DA_NESSUNA_PARTE, sizeof DA_NESSUNA_PARTE - 1, nullptr);
 }
 
-void su_chiusura(int segnale)
+[[noreturn]] void su_chiusura(int segnale)
 {
     const int errore = errno;
     salva_copia();
     errno = errore;
-    struct sigaction predefinita{};
-    predefinita.sa_handler = SIG_DFL;
-    ::sigaction(segnale, &predefinita, nullptr);
-    sigset_t insieme;
-    sigemptyset(&insieme);
-    sigaddset(&insieme, segnale);
-    ::sigprocmask(SIG_UNBLOCK, &insieme, nullptr);
-    ::raise(segnale);
-    ::_exit(128 + segnale);
+    termina_col_segnale(segnale);
 }
 
 // Holds SIGHUP and SIGTERM off for the life of the record.
@@ -302,5 +295,4 @@ void chiusura_del_terminale()
     const sigset_t insieme = segnali_di_chiusura();
     ::sigprocmask(SIG_BLOCK, &insieme, nullptr);
     su_chiusura(SIGHUP);
-    ::_exit(128 + SIGHUP);
 }

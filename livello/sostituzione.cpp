@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "segnale.h"
 #include "sistema.h"
 #include "trasferimento.h"
 
@@ -68,15 +69,7 @@ void su_segnale(int segnale)
 {
     if (temporaneo_esiste)
         (void)operazioni_file().cancella(temporaneo);
-    struct sigaction predefinita {};
-    predefinita.sa_handler = SIG_DFL;
-    ::sigaction(segnale, &predefinita, nullptr);
-    sigset_t insieme;
-    sigemptyset(&insieme);
-    sigaddset(&insieme, segnale);
-    ::sigprocmask(SIG_UNBLOCK, &insieme, nullptr);
-    ::raise(segnale);
-    ::_exit(128 + segnale);
+    termina_col_segnale(segnale);
 }
 
 void proteggi()
