@@ -61,14 +61,14 @@ tiled.registerMapFormat("sonda_scrittura", {name: "s", extension: "sondascrittur
 // quote or backslash in a prefix).
 const std::string& prefisso()
 {
-    static const std::string* percorso = [] {
-        auto* c = new CartellaTemporanea;
-        auto* p = new std::string(c->percorso() + "/l'a b");
-        const Esito esito = esegui({{CMAKE_COMANDO, "--install", CARTELLA_BUILD, "--component", "Unspecified", "--prefix", *p}, "", "", {}});
+    static CartellaTemporanea* cartella = new CartellaTemporanea;
+    static const std::string percorso = [] {
+        const std::string p = cartella->percorso() + "/l'a b";
+        const Esito esito = esegui({{CMAKE_COMANDO, "--install", CARTELLA_BUILD, "--component", "Unspecified", "--prefix", p}, "", "", {}});
         EXPECT_EQ(esito.stato, 0) << esito.uscita << esito.errori;
         return p;
     }();
-    return *percorso;
+    return percorso;
 }
 
 class Tiled : public testing::Test {
