@@ -35,12 +35,14 @@ int apri_per_scrivere(const char* nome, int modi)
     return fd;
 }
 
-// How save came to its descriptor: `sul_vecchio` for an existing file,
-// `leggibile` when its old bytes can be read back through it too.
+// How save came to its descriptor: `sul_vecchio` for an existing regular
+// file, written over in place, of `lunghezza` bytes; `leggibile` when its
+// old bytes can be read back through it too.
 struct Apertura {
     int fd = -1;
     bool sul_vecchio = false;
     bool leggibile = false;
+    off_t lunghezza = 0;
 };
 
 bool file_regolare(int fd, off_t& lunghezza)
@@ -83,10 +85,8 @@ bool sovrascrivi(int fd, bool leggibile, const Immagine& immagine, off_t lunghez
 bool scrivi_e_chiudi(int fd, const Schema& schema, const Apertura& apertura)
 {
     const Immagine immagine = immagine_schema(schema);
-    off_t lunghezza = 0;
-    bool riuscito = apertura.sul_vecchio && file_regolare(fd, lunghezza)
-                        ? sovrascrivi(fd, apertura.leggibile, immagine, lunghezza)
-                        : scrivi_tutto(fd, immagine.data(), immagine.size());
+    bool riuscito = apertura.sul_vecchio ? sovrascrivi(fd, apertura.leggibile, immagine, apertura.lunghezza)
+                                         : scrivi_tutto(fd, immagine.data(), immagine.size());
     riuscito = riuscito && sincronizza(fd);
     int errore = errno;
     if (operazioni_file().chiudi(fd) != 0 && riuscito) {
@@ -115,23 +115,22 @@ Apertura apri_per_salvare()
     scrivi_errore("file gi\xC3\xA0 esistente\n");
     if (!livello.sovrascrivi && !chiedi_conferma("vuoi sovrascriverlo?"))
         return apertura;
-    apertura.sul_vecchio = true;
-    apertura.leggibile = true;
     apertura.fd = apri_per_scrivere(nome, O_RDWR);
-    off_t lunghezza = 0;
-    if (apertura.fd >= 0 && !file_regolare(apertura.fd, lunghezza)) {
+    apertura.leggibile = apertura.fd >= 0 && file_regolare(apertura.fd, apertura.lunghezza);
+    if (apertura.fd >= 0 && !apertura.leggibile) {
         // A FIFO opened for reading too would take the level with no reader
         // there to get it: only a regular file gets the safety copy.
         operazioni_file().chiudi(apertura.fd);
         apertura.fd = -1;
         errno = EACCES;
     }
-    if (apertura.fd < 0 && errno == EACCES) {
-        apertura.leggibile = false;
+    if (apertura.fd < 0 && errno == EACCES)
         apertura.fd = apri_per_scrivere(nome, O_WRONLY);
-    }
-    if (apertura.fd < 0)
+    if (apertura.fd < 0) {
         scrivi_errore(forma_perror("errore salvataggio", errno));
+        return apertura;
+    }
+    apertura.sul_vecchio = apertura.leggibile || file_regolare(apertura.fd, apertura.lunghezza);
     return apertura;
 }
 
