@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The project's parts build apart, as a game or a designer would take them,
-# and a plain Release build is free of warnings on gcc and clang alike:
+# and the whole tree is free of warnings on clang as on gcc:
 # - vidaux alone (LIVELLI_SOLO_VIDAUX) looks for neither readline nor GoogleTest;
 # - the editor alone (preset "editor") looks for no SDL.
 # Usage: configurazioni.sh SOURCE_DIR
@@ -24,14 +24,12 @@ fi
 cmake --build "$lavoro/editor" -j "$lavori" >/dev/null
 [ -x "$lavoro/editor/bin/editor_livelli" ]
 
-# The whole tree, tests included: at -O3 gcc's -Wrestrict sees more than at
-# the ci preset's -O2, and no other build compiles the tests with clang.
-for compilatore in gcc:g++ clang:clang++; do
-    cc=${compilatore%%:*} cxx=${compilatore##*:}
-    cmake -S "$sorgente" -B "$lavoro/$cc" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-    if cmake --build "$lavoro/$cc" -j "$lavori" 2>&1 | grep -A5 'warning:'; then
-        echo "a plain Release build with $cc has warnings" >&2; exit 1
-    fi
-done
-echo "vidaux alone, the editor alone, and warning-free Release builds on gcc and clang"
+# The whole tree, tests included, with clang: no other build compiles the
+# tests with it. gcc's -O3 warnings (its -Wrestrict sees more there) are the
+# ci preset's own, which builds at -O3 with warnings as errors.
+cmake -S "$sorgente" -B "$lavoro/clang" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+if cmake --build "$lavoro/clang" -j "$lavori" 2>&1 | grep -A5 'warning:'; then
+    echo "a plain Release build with clang has warnings" >&2; exit 1
+fi
+echo "vidaux alone, the editor alone, and a warning-free Release build on clang"
