@@ -1,5 +1,6 @@
 // The watcher thread: a self-pipe for the signals and for its own stop, and
-// inotify on the folders the followed file's saves can change.
+// inotify on the folders the followed file's saves can change, and on the
+// file itself.
 #include "osservatore.h"
 
 #include <atomic>
@@ -31,6 +32,9 @@ constexpr int RIPROVA_MS = 10;
 constexpr std::uint32_t EVENTI_CARTELLA =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
 constexpr std::uint32_t EVENTI_FOGLIA = EVENTI_CARTELLA | IN_CLOSE_WRITE | IN_ATTRIB;
+// The file's own inode, reached through its links: a save through a hard
+// link of another name, maybe in another folder, is seen nowhere else.
+constexpr std::uint32_t EVENTI_FILE = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB;
 
 int tubo[2] = {-1, -1};
 std::atomic<bool> evento_in_coda{false};
@@ -56,10 +60,11 @@ struct Sorvegliante {
     int inotify = -1;
     std::string file;
     std::map<int, std::vector<Guardia>> guardie;
+    int proprio = -1;  // the watch on the file itself, while it is there
 
     // Watches what the file's path needs now and drops the watches it no
     // longer needs. A folder that is not there is skipped: the guard on
-    // the folder above sees it come.
+    // the folder above sees it come; so is the file, for the same reason.
     void arma()
     {
         std::map<int, std::vector<Guardia>> nuove;
@@ -69,10 +74,16 @@ struct Sorvegliante {
             if (wd >= 0)
                 nuove[wd].push_back(std::move(guardia));
         }
+        // After the folders: a new file comes in through them, and its
+        // inode must be the one watched once they are.
+        const int nuovo = ::inotify_add_watch(inotify, file.c_str(), EVENTI_FILE | IN_MASK_ADD);
         for (const auto& [wd, vecchie] : guardie)
-            if (!nuove.contains(wd))
+            if (!nuove.contains(wd) && wd != nuovo)
                 ::inotify_rm_watch(inotify, wd);
+        if (proprio >= 0 && proprio != nuovo && !nuove.contains(proprio))
+            ::inotify_rm_watch(inotify, proprio);
         guardie = std::move(nuove);
+        proprio = nuovo;
     }
 
     // Whether a batch of events may change what the file reads as; the
@@ -87,9 +98,15 @@ struct Sorvegliante {
                 tocca = riarma = true;
                 continue;
             }
+            if (evento->wd == proprio) {
+                if (evento->mask & EVENTI_FILE)
+                    tocca = true;
+                else if (evento->mask & IN_IGNORED)
+                    proprio = -1;  // gone with the inode's last name, which a folder saw
+            }
             const auto trovate = guardie.find(evento->wd);
             if (trovate == guardie.end())
-                continue;  // a watch already dropped
+                continue;  // a watch already dropped, or the file's own
             if (evento->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
                 tocca = riarma = true;  // the folder is no longer at its name
                 continue;

@@ -1,9 +1,10 @@
 // A thread of the preview's own that turns what the system says into SDL
 // events, so the main loop only ever sleeps in SDL_WaitEvent: SIGINT and
 // SIGTERM become SDL_QUIT, and, when following a file, its being written
-// and closed, replaced (created, renamed onto) or removed, a link to it
-// retargeted, its folder (or a link's, or the target's) moved away,
-// removed or made anew becomes one EVENTO_FILE.
+// and closed (by any of its names: a hard link too), replaced (created,
+// renamed onto) or removed, a link to it retargeted, its folder (or a
+// link's, or the target's) moved away, removed or made anew becomes one
+// EVENTO_FILE.
 #pragma once
 
 #include <SDL.h>

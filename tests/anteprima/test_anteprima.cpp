@@ -461,6 +461,51 @@ TEST_F(InFinestra, SeguiLaCartellaRifattaConLoStessoNome)
     }
 }
 
+// The game's data holds a hard link of the level: a save through it, in
+// place, changes the same file under a name the preview never sees in a
+// folder's events. Once the level is replaced by rename, the old file's
+// saves are another file's and the new one's count, by any of its names.
+TEST_F(InFinestra, SeguiUnLegameFisico)
+{
+    std::filesystem::create_directories(cartella.file("livelli"));
+    std::filesystem::create_directories(cartella.file("gioco"));
+    scrivi_file(cartella.file("livelli/a.map"), livello({{36, 0, 1}}));
+    std::filesystem::create_hard_link(cartella.file("livelli/a.map"), cartella.file("gioco/b.map"));
+    avvia({"livelli/a.map", "--segui"});
+    ASSERT_TRUE(diventa(36, 0, colore_blocco(1)));
+
+    // The editor saves through the other name, in place.
+    const Esito editor = esegui({{EDITOR_LIVELLI, "b.map"}, "load\nfill 36 3,0,0\nsave\ny\nquit\n",
+                                 cartella.file("gioco"), {}});
+    ASSERT_EQ(editor.stato, 255) << editor.errori;
+    EXPECT_TRUE(diventa(36, 49, colore_blocco(3)));
+    // A writer that has not closed it yet: what it wrote shows already.
+    {
+        const int fd = ::open(cartella.file("gioco/b.map").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const std::string byte = livello({{5, 5, 9}});
+        EXPECT_EQ(::pwrite(fd, byte.data(), byte.size(), 0), static_cast<ssize_t>(byte.size()));
+        EXPECT_TRUE(diventa(5, 5, colore_blocco(9)));
+        ::close(fd);
+    }
+    // Replaced by rename: b.map is another file now, and the new one's
+    // hard link is the one that counts.
+    scrivi_file(cartella.file("livelli/nuovo"), livello({{0, 0, 2}}));
+    ASSERT_EQ(std::rename(cartella.file("livelli/nuovo").c_str(), cartella.file("livelli/a.map").c_str()), 0);
+    EXPECT_TRUE(diventa(0, 0, colore_blocco(2)));
+    std::filesystem::create_hard_link(cartella.file("livelli/a.map"), cartella.file("gioco/c.map"));
+    const Esito di_nuovo = esegui({{EDITOR_LIVELLI, "c.map"}, "load\nfill 20 4,0,0\nsave\ny\nquit\n",
+                                   cartella.file("gioco"), {}});
+    ASSERT_EQ(di_nuovo.stato, 255) << di_nuovo.errori;
+    EXPECT_TRUE(diventa(20, 10, colore_blocco(4)));
+    const Esito vecchio = esegui({{EDITOR_LIVELLI, "b.map"}, "load\nfill 30 5,0,0\nsave\ny\nquit\n",
+                                  cartella.file("gioco"), {}});
+    ASSERT_EQ(vecchio.stato, 255) << vecchio.errori;
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(diventa(30, 10, SFONDO, 0ms));
+    EXPECT_EQ(programma->errori(), "");
+}
+
 // The window keeps no copy of its picture: covered by another window, or
 // unmapped and mapped again as a window manager minimises and restores it,
 // it is drawn anew, in both modes.
