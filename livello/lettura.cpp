@@ -170,7 +170,7 @@ FileLetto leggi_file(const char* nome, const ModoLettura& modo)
 
 int leggi_livello(const char* nome, Schema& schema, bool fifo)
 {
-    const FileLetto letto = leggi_file(nome, {DIMENSIONE_IMMAGINE, fifo, nullptr});
+    const FileLetto letto = leggi_file(nome, {DIMENSIONE_FILE_MASSIMA, fifo, nullptr});
     if (letto.errore != 0)
         return letto.errore;
     Schema nuovo{};

@@ -20,9 +20,11 @@
 //   to know it).
 //
 // leggi_livello(nome, schema, fifo)
-//   The level file as the preview and the converter read it: at most 7400
-//   bytes, a FIFO from its writer (or, with `fifo` false, refused as above);
-//   a shorter file leaves the cells it does not reach 0. 0, or the errno of
+//   The level file as the preview and the converter read it: at most
+//   DIMENSIONE_FILE_MASSIMA bytes, so a writer through a FIFO may send the
+//   objective after the grid too, a FIFO from its writer (or, with `fifo`
+//   false, refused as above); the grid is its first 7400 bytes, and a
+//   shorter file leaves the cells it does not reach 0. 0, or the errno of
 //   the failure with `schema` unchanged.
 #pragma once
 

@@ -11,6 +11,10 @@ inline constexpr int RIGHE = 37;
 inline constexpr int COLONNE = 50;
 inline constexpr std::size_t CELLE = RIGHE * COLONNE;
 inline constexpr std::size_t DIMENSIONE_IMMAGINE = CELLE * 4;
+// After the grid a level file may carry the level's objective, its UTF-8
+// text, at most this long: a game that reads the grid alone never sees it.
+inline constexpr std::size_t OBIETTIVO_MASSIMO = 1000;
+inline constexpr std::size_t DIMENSIONE_FILE_MASSIMA = DIMENSIONE_IMMAGINE + OBIETTIVO_MASSIMO;
 
 // What one cell packs. Well formed when a and b are 0..255 and c 0..65535;
 // nothing enforces it, the encoding simply wraps.

@@ -214,6 +214,57 @@ TEST(Anteprima, FileCortoLasciaIlRestoVuoto)
     SDL_FreeSurface(immagine);
 }
 
+// A level may carry its objective after the grid: the same level, the same
+// picture, read from a file or from a FIFO whose writer sends the objective
+// a little later, in parts, and sees every part taken.
+TEST(Anteprima, UnObiettivoDopoLaGrigliaNonCambiaLImmagine)
+{
+    CartellaTemporanea cartella;
+    const std::string griglia = livello({{1, 1, 1}, {20, 30, 3}, {36, 49, 16}});
+    const std::string obiettivo = "Porta la chiave all'uscita, è già ora!";
+    ASSERT_EQ(obiettivo.size(), 40u);
+    scrivi_file(cartella.file("senza.map"), griglia);
+    scrivi_file(cartella.file("con.map"), griglia + obiettivo);
+    ASSERT_EQ(::mkfifo(cartella.file("fifo.map").c_str(), 0666), 0);
+    // A writer that comes late, as a program in a pipeline does.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::vector<int> errori;
+    std::thread scrittore([&] {
+        const int fd = ::open(cartella.file("fifo.map").c_str(), O_WRONLY);
+        if (fd < 0) {
+            errori.push_back(errno);
+            return;
+        }
+        for (const std::string& parte : {griglia, obiettivo.substr(0, 20), obiettivo.substr(20)}) {
+            if (::write(fd, parte.data(), parte.size()) != static_cast<ssize_t>(parte.size()))
+                errori.push_back(errno);
+            std::this_thread::sleep_for(200ms);
+        }
+        ::close(fd);
+    });
+    for (const char* nome : {"senza", "con", "fifo"}) {
+        for (const bool con_griglia : {false, true}) {
+            if (std::string(nome) == "fifo" && con_griglia)
+                continue;  // one writer, one read
+            std::vector<std::string> argomenti = {ANTEPRIMA_LIVELLO, std::string(nome) + ".map", "--bmp",
+                                                  std::string(nome) + (con_griglia ? "-g" : "") + ".bmp"};
+            if (con_griglia)
+                argomenti.push_back("--griglia");
+            const Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
+            EXPECT_EQ(esito.stato, 0) << nome << ": " << esito.errori;
+            EXPECT_EQ(esito.errori, "") << nome;
+        }
+    }
+    scrittore.join();
+    EXPECT_TRUE(errori.empty()) << "the FIFO's writer failed: " << std::strerror(errori.empty() ? 0 : errori[0]);
+    const std::string atteso = leggi_file(cartella.file("senza.bmp"));
+    ASSERT_FALSE(atteso.empty());
+    EXPECT_TRUE(leggi_file(cartella.file("con.bmp")) == atteso) << "the objective changed the picture";
+    EXPECT_TRUE(leggi_file(cartella.file("fifo.bmp")) == atteso) << "the objective changed the picture (FIFO)";
+    EXPECT_TRUE(leggi_file(cartella.file("con-g.bmp")) == leggi_file(cartella.file("senza-g.bmp")))
+        << "the objective changed the picture with the grid";
+}
+
 TEST(Anteprima, FileIlleggibileDaMessaggioEStato1)
 {
     CartellaTemporanea cartella;
