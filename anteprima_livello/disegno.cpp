@@ -1,6 +1,7 @@
-// The picture of a level: background, then each tile's colour.
+// The picture of a level: background, then each tile's colour, then the grid.
 #include "disegno.h"
 
+#include "griglia.h"
 #include "tavolozza.h"
 #include "vidaux.h"
 
@@ -36,4 +37,14 @@ void libera(Tessere& tessere)
         SDL_FreeSurface(tessera);
         tessera = nullptr;
     }
+}
+
+bool ridisegna(SDL_Surface* schermo, const Schema& schema, Tessere& tessere, bool griglia)
+{
+    if (!disegna(schermo, schema, tessere))
+        return false;
+    if (griglia)
+        disegna_griglia(schermo, schema);
+    SDL_Flip(schermo);
+    return true;
 }

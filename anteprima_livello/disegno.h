@@ -15,3 +15,7 @@ struct Tessere {
 // False, with SDL_GetError saying why, when a tile could not be made.
 bool disegna(SDL_Surface* schermo, const Schema& schema, Tessere& tessere);
 void libera(Tessere& tessere);
+
+// The whole picture, with the grid over it when asked, put on screen; false
+// as disegna.
+bool ridisegna(SDL_Surface* schermo, const Schema& schema, Tessere& tessere, bool griglia);

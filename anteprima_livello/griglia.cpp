@@ -1,10 +1,9 @@
 // The grid's outlines and edge numbers, as filled rectangles.
 #include "griglia.h"
 
-#include <string>
-
 #include "cifre.h"
 #include "disegno.h"
+#include "pittura_cifre.h"
 #include "tavolozza.h"
 
 namespace {
@@ -31,19 +30,9 @@ void linee(SDL_Surface* schermo)
 void etichetta(SDL_Surface* schermo, const Schema& schema, int riga, int colonna, int numero)
 {
     const Colore penna = inchiostro(colore_blocco(intero_in_tripletta(cella(schema, riga, colonna)).a));
-    const std::string testo = std::to_string(numero);
-    const int passo = (LARGHEZZA_CIFRA + 1) * SCALA_CIFRE;
-    const int largo = static_cast<int>(testo.size()) * passo - SCALA_CIFRE;
-    const int x0 = colonna * LATO + 1 + (LATO - 1 - largo) / 2;
-    const int y0 = riga * LATO + 3;
-    for (std::size_t i = 0; i < testo.size(); ++i) {
-        const unsigned char* cifra = CIFRE[testo[i] - '0'];
-        for (int y = 0; y < ALTEZZA_CIFRA; ++y)
-            for (int x = 0; x < LARGHEZZA_CIFRA; ++x)
-                if (cifra[y] & (4 >> x))
-                    riempi(schermo, x0 + static_cast<int>(i) * passo + x * SCALA_CIFRE, y0 + y * SCALA_CIFRE,
-                           SCALA_CIFRE, SCALA_CIFRE, penna);
-    }
+    const int x0 = colonna * LATO + 1 + (LATO - 1 - larghezza_numero(numero, SCALA_CIFRE)) / 2;
+    dipingi_numero(numero, x0, riga * LATO + 3, SCALA_CIFRE,
+                   [&](int x, int y) { riempi(schermo, x, y, SCALA_CIFRE, SCALA_CIFRE, penna); });
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
-// The check on OUT before --bmp writes over it.
+// The check on OUT before --bmp writes over it, and the picture written.
 #include "uscita_bmp.h"
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
+#include "disegno.h"
 #include "lettura.h"
+#include "messaggi.h"
+#include "sostituzione.h"
+#include "vidaux.h"
 
 namespace {
 
@@ -38,12 +43,53 @@ bool uscita_sovrascrivibile(const char* bmp)
     if (letto.errore == 0 && letto.byte.empty())
         return true;  // as mktemp leaves it
     if (letto.errore != 0 && letto.errore != EISDIR && letto.errore != ENODEV && letto.errore != ENOTSUP) {
-        std::fprintf(stderr, "anteprima_livello: impossibile leggere %s: %s\n", bmp, std::strerror(letto.errore));
+        impossibile("leggere", bmp, std::strerror(letto.errore));
         return false;
     }
     if (letto.errore != 0 || !sembra_bmp(reinterpret_cast<const unsigned char*>(letto.byte.data()), letto.byte.size())) {
-        std::fprintf(stderr, "anteprima_livello: %s non è un'immagine BMP: non viene sovrascritto\n", bmp);
+        avvisa((std::string(bmp) + " non è un'immagine BMP: non viene sovrascritto").c_str());
         return false;
     }
     return true;
+}
+
+// The picture is made in memory and replaces OUT whole: a full disk or a
+// size limit leaves OUT as it was, never half a file.
+bool salva_bmp(SDL_Surface* schermo, const char* bmp)
+{
+    // Room for any header SDL writes, a palette, and 4 bytes a pixel.
+    std::string immagine(std::size_t{1024} + 256 + static_cast<std::size_t>(schermo->h) *
+                                                    static_cast<std::size_t>(schermo->w * 4 + 4),
+                         '\0');
+    SDL_RWops* memoria = SDL_RWFromMem(immagine.data(), static_cast<int>(immagine.size()));
+    if (memoria == nullptr || SDL_SaveBMP_RW(schermo, memoria, 0) != 0) {
+        impossibile("scrivere", bmp, SDL_GetError());
+        if (memoria != nullptr)
+            SDL_RWclose(memoria);
+        return false;
+    }
+    immagine.resize(static_cast<std::size_t>(SDL_RWtell(memoria)));
+    SDL_RWclose(memoria);
+    if (const int errore = sostituisci_file(bmp, immagine)) {
+        impossibile("scrivere", bmp, std::strerror(errore));
+        return false;
+    }
+    return true;
+}
+
+int immagine_bmp(const Opzioni& opzioni, const Schema& livello)
+{
+    if (!uscita_sovrascrivibile(opzioni.bmp))
+        return 1;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);  // draw off-screen: no display needed
+    SDL_Surface* schermo = init(COLONNE * LATO, RIGHE * LATO, 32);
+    Tessere tessere;
+    bool salvato = ridisegna(schermo, livello, tessere, opzioni.griglia);
+    if (!salvato)
+        avvisa(SDL_GetError());
+    else
+        salvato = salva_bmp(schermo, opzioni.bmp);
+    libera(tessere);
+    SDL_Quit();
+    return salvato ? 0 : 1;
 }

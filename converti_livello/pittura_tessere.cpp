@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include "cifre.h"
+#include "pittura_cifre.h"
 #include "tavolozza.h"
 
 namespace {
@@ -38,17 +39,9 @@ void disegna_tessera(std::vector<unsigned char>& pixel, const char* nome, int va
             metti(x, y, fondo);
     // Up to three digits, 3 pixels wide with 1 between: centred in the
     // tile, rows 6 to 10, columns 2 to 13 at most; the corners stay clear.
-    const std::string testo = std::to_string(valore);
-    const int largo = static_cast<int>(testo.size()) * 4 - 1;
-    const int sinistra = (LATO_TESSERA - largo) / 2;
     const Colore penna = inchiostro(fondo);
-    for (std::size_t i = 0; i < testo.size(); ++i) {
-        const unsigned char* cifra = CIFRE[testo[i] - '0'];
-        for (int riga = 0; riga < 5; ++riga)
-            for (int colonna = 0; colonna < 3; ++colonna)
-                if (cifra[riga] & (4 >> colonna))
-                    metti(sinistra + static_cast<int>(i) * 4 + colonna, 6 + riga, penna);
-    }
+    dipingi_numero(valore, (LATO_TESSERA - larghezza_numero(valore, 1)) / 2, 6, 1,
+                   [&](int x, int y) { metti(x, y, penna); });
 }
 
 }  // namespace

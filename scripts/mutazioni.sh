@@ -63,21 +63,23 @@ vidaux/vidaux.cpp ~ 1000 / intervallo ~ 1001 / intervallo ~ get_fps off by one
 vidaux/vidaux.cpp ~         exit(-1); ~         exit(1); ~ init ends with the wrong status
 livello/tavolozza.h ~ {0, 168, 0},     // 3: grass ~ {0, 160, 0},     // 3: grass ~ a wrong colour in the palette
 anteprima_livello/disegno.cpp ~ tessere.colore[(valore - 1) % 16] ~ tessere.colore[valore % 16] ~ palette index shifted
-anteprima_livello/anteprima_livello.cpp ~ std::to_string(c.b) + "," + std::to_string(c.c) ~ std::to_string(c.c) + "," + std::to_string(c.b) ~ title: b and c swapped
-anteprima_livello/anteprima_livello.cpp ~     if (!seguito.detto)<NL> ~     if (true)<NL> ~ an unreadable file told at every event
-anteprima_livello/anteprima_livello.cpp ~ evento.key.keysym.sym == SDLK_q ~ evento.key.keysym.sym == SDLK_w ~ q does not close the window
+anteprima_livello/titolo.cpp ~ std::to_string(c.b) + "," + std::to_string(c.c) ~ std::to_string(c.c) + "," + std::to_string(c.b) ~ title: b and c swapped
+anteprima_livello/finestra.cpp ~     if (!seguito.detto)<NL> ~     if (true)<NL> ~ an unreadable file told at every event
+anteprima_livello/finestra.cpp ~ evento.key.keysym.sym == SDLK_q ~ evento.key.keysym.sym == SDLK_w ~ q does not close the window
 anteprima_livello/osservatore.cpp ~ IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF ~ IN_MOVED_FROM | IN_DELETE_SELF ~ a save by rename not seen
 anteprima_livello/osservatore.cpp ~         if (riarma)<NL> ~         if (false)<NL> ~ a folder replaced or a link retargeted is not followed
 anteprima_livello/osservatore.cpp ~                 evento_in_coda = false; ~                 file_da_spingere = false; ~ a push refused by a full queue leaves the flag set
 anteprima_livello/osservatore.cpp ~     filo.join(); ~     filo.detach(); ~ the watcher thread outlives SDL
+anteprima_livello/osservatore.cpp ~ ::inotify_add_watch(inotify, file.c_str(), EVENTI_FILE | IN_MASK_ADD) ~ -1 ~ a save through a hard link of the followed file not seen
+anteprima_livello/titolo.cpp ~ titolo.dentro = x >= 0 && y >= 0 && ~ titolo.dentro = ~ the pointer left of the picture named as over column 0
 anteprima_livello/sorveglianza.cpp ~ passo <= 40; ~ passo <= 0; ~ a level file that is a link: its target's folder not watched
 anteprima_livello/sorveglianza.cpp ~         guardie.push_back({sopra, componente, false}); ~  ~ the folders above the file not watched
-anteprima_livello/anteprima_livello.cpp ~     return evento.type == SDL_VIDEOEXPOSE || ~     return false || ~ no redraw when uncovered
-anteprima_livello/anteprima_livello.cpp ~             titolo += " - file assente"; ~             (void)0; ~ a file gone not said in the title
-anteprima_livello/anteprima_livello.cpp ~     if (!uscita_sovrascrivibile(opzioni.bmp)) ~     if (false) ~ --bmp writes over a level file
+anteprima_livello/finestra.cpp ~     return evento.type == SDL_VIDEOEXPOSE || ~     return false || ~ no redraw when uncovered
+anteprima_livello/titolo.cpp ~         testo += " - file assente"; ~         (void)0; ~ a file gone not said in the title
+anteprima_livello/uscita_bmp.cpp ~     if (!uscita_sovrascrivibile(opzioni.bmp)) ~     if (false) ~ --bmp writes over a level file
 anteprima_livello/griglia.cpp ~         etichetta(schermo, schema, 0, colonna, colonna); ~         etichetta(schermo, schema, 0, colonna + 1, colonna); ~ a column's number one cell off
 anteprima_livello/griglia.cpp ~ k < COLONNE ? k * LATO : larghezza - 1 ~ k * LATO ~ the last column's outline off the picture
-anteprima_livello/anteprima_livello.cpp ~ evento.key.keysym.sym == SDLK_g ~ evento.key.keysym.sym == SDLK_h ~ g does not toggle the grid
+anteprima_livello/finestra.cpp ~ evento.key.keysym.sym == SDLK_g ~ evento.key.keysym.sym == SDLK_h ~ g does not toggle the grid
 anteprima_livello/uscita_bmp.cpp ~         return true;  // as mktemp leaves it ~         return false; ~ --bmp refuses an empty OUT
 livello/sostituzione.cpp ~         if (errore != 0 && temporaneo_esiste) ~         if (false) ~ a failed replacement leaves its temporary file
 livello/sostituzione.cpp ~ O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW ~ O_WRONLY | O_CREAT ~ the temporary file written through a link planted at its name
@@ -100,7 +102,8 @@ converti_livello/tmx_lettura.cpp ~ if (chiari.size() != CELLE * 4) ~ if (chiari.
 converti_livello/tmx_lettura.cpp ~     if (suo != nullptr && !suo->nostro) ~     if (false) ~ a tile of another tileset read as a value
 converti_livello/tmx_lettura.cpp ~     tralasciati_in(mappa, tralasciati); ~     (void)mappa; ~ left-out layers not said
 converti_livello/tmx_strati.h ~ {"c_alto", 24, NOME_BYTE} ~ {"c_alto", 23, NOME_BYTE} ~ c's high byte in the wrong bits
-converti_livello/pittura_tessere.cpp ~ metti(sinistra + static_cast<int>(i) * 4 + colonna, 6 + riga, penna); ~ metti(sinistra - 2 + static_cast<int>(i) * 4 + colonna, riga, penna); ~ the label on a tile's corner
+converti_livello/pittura_tessere.cpp ~ (LATO_TESSERA - larghezza_numero(valore, 1)) / 2, 6, 1, ~ (LATO_TESSERA - larghezza_numero(valore, 1)) / 2 - 2, 0, 1, ~ the label on a tile's corner
+livello/pittura_cifre.cpp ~ if (cifra[y] & (4 >> x)) ~ if (cifra[y] & (1 << x)) ~ digits painted mirrored
 converti_livello/pittura_tessere.cpp ~         return colore_blocco(valore); ~         return colore_blocco(valore + 1); ~ tiles in the wrong colours
 converti_livello/converti_livello.cpp ~         } else if (presente.byte != ~         } else if (false && presente.byte != ~ a game's own picture of that name replaced
 converti_livello/converti_livello.cpp ~ for (const char* nome : tessere_mancanti(cartella)) { ~ for (const char* nome : {NOME_BLOCCHI, NOME_BYTE}) { ~ our own pictures rewritten at every conversion

@@ -1,0 +1,38 @@
+// The preview's command line.
+#pragma once
+
+#include "nome_livello.h"
+
+inline constexpr const char* USO =
+    "usage: anteprima_livello [FILE] [--griglia] [--segui | --bmp OUT.bmp]\n"
+    "\tFILE:\t\til livello da mostrare (level.map)\n"
+    "\t--griglia:\tla griglia delle celle, coi numeri di righe e colonne\n"
+    "\t--segui:\tridisegna a ogni salvataggio del file\n"
+    "\t--bmp OUT.bmp:\tscrive l'immagine senza aprire una finestra;\n"
+    "\t\t\tun OUT.bmp esistente solo se è un'immagine BMP\n"
+    "\t-h, --help:\tquesto messaggio\n"
+    "Nella finestra g mostra e nasconde la griglia; Esc, q o il pulsante\n"
+    "di chiusura la chiudono.\n";
+
+struct Opzioni {
+    const char* file = NOME_LIVELLO;  // the level to show
+    const char* bmp = nullptr;  // the picture to write instead of a window
+    bool segui = false;
+    bool griglia = false;
+};
+
+enum class Richiesta {
+    MOSTRA,     // the options are in `opzioni`
+    AIUTO,      // -h or --help: USO on standard output, status 0
+    SBAGLIATA,  // USO on standard error, status 1
+};
+
+struct OpzioniLette {
+    Richiesta richiesta;
+    Opzioni opzioni;
+};
+
+// The arguments point into argv. The last FILE named is the one; --bmp
+// takes the next argument whatever it is; --segui and --bmp exclude each
+// other; -h anywhere wins over any mistake after it.
+OpzioniLette leggi_opzioni(int argc, char** argv);

@@ -1,0 +1,26 @@
+// The window's title: the file's name; the cell under the mouse and what
+// it holds; or that the followed file is not there.
+#pragma once
+
+#include <string>
+
+#include "schema.h"
+
+struct Titolo {
+    std::string file;        // as the user named it
+    bool dentro = false;     // the mouse is over a tile
+    int riga = 0, colonna = 0;  // the tile under it, when `dentro`
+    bool assente = false;    // the followed file is not there
+    std::string mostrato;    // what the window shows now
+};
+
+// The mouse at pixel (x, y) of the window, or gone from it.
+void mouse_a(Titolo& titolo, int x, int y);
+void mouse_fuori(Titolo& titolo);
+
+// "anteprima_livello FILE", then " - file assente", or else, with the mouse
+// over a tile, " - riga R colonna C: A,B,C" for what that cell holds.
+std::string testo_titolo(const Titolo& titolo, const Schema& livello);
+
+// Gives the window that title, when it is not the one it has.
+void mostra_titolo(Titolo& titolo, const Schema& livello);
