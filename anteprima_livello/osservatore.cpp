@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -75,8 +76,12 @@ struct Sorvegliante {
                 nuove[wd].push_back(std::move(guardia));
         }
         // After the folders: a new file comes in through them, and its
-        // inode must be the one watched once they are.
-        const int nuovo = ::inotify_add_watch(inotify, file.c_str(), EVENTI_FILE | IN_MASK_ADD);
+        // inode must be the one watched once they are. Only a regular
+        // file: every write to /dev/null, say, is no save of a level.
+        struct stat stato{};
+        const int nuovo = ::stat(file.c_str(), &stato) == 0 && S_ISREG(stato.st_mode)
+                              ? ::inotify_add_watch(inotify, file.c_str(), EVENTI_FILE | IN_MASK_ADD)
+                              : -1;
         for (const auto& [wd, vecchie] : guardie)
             if (!nuove.contains(wd) && wd != nuovo)
                 ::inotify_rm_watch(inotify, wd);

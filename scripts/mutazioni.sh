@@ -70,7 +70,7 @@ anteprima_livello/osservatore.cpp ~ IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
 anteprima_livello/osservatore.cpp ~         if (riarma)<NL> ~         if (false)<NL> ~ a folder replaced or a link retargeted is not followed
 anteprima_livello/osservatore.cpp ~                 evento_in_coda = false; ~                 file_da_spingere = false; ~ a push refused by a full queue leaves the flag set
 anteprima_livello/osservatore.cpp ~     filo.join(); ~     filo.detach(); ~ the watcher thread outlives SDL
-anteprima_livello/osservatore.cpp ~ ::inotify_add_watch(inotify, file.c_str(), EVENTI_FILE | IN_MASK_ADD) ~ -1 ~ a save through a hard link of the followed file not seen
+anteprima_livello/osservatore.cpp ~ ? ::inotify_add_watch(inotify, file.c_str(), EVENTI_FILE | IN_MASK_ADD) ~ ? -1 ~ a save through a hard link of the followed file not seen
 anteprima_livello/titolo.cpp ~ titolo.dentro = x >= 0 && y >= 0 && ~ titolo.dentro = ~ the pointer left of the picture named as over column 0
 anteprima_livello/sorveglianza.cpp ~ passo <= 40; ~ passo <= 0; ~ a level file that is a link: its target's folder not watched
 anteprima_livello/sorveglianza.cpp ~         guardie.push_back({sopra, componente, false}); ~  ~ the folders above the file not watched
