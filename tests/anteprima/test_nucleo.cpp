@@ -1,13 +1,15 @@
-// The preview's logic without a window: the title in each state of the
-// mouse and of the file, and the picture drawn again and again into the
-// same screen, as --segui does, under SDL's dummy driver.
+// The preview's logic without a window: its command line, the title in
+// each state of the mouse and of the file, and the picture drawn again and
+// again into the same screen, as --segui does, under SDL's dummy driver.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <string>
+#include <vector>
 
 #include "disegno.h"
 #include "griglia.h"
+#include "opzioni.h"
 #include "pixel.h"
 #include "schema.h"
 #include "tavolozza.h"
@@ -22,6 +24,45 @@ Schema con_celle(std::initializer_list<std::pair<std::pair<int, int>, Tripletta>
     for (const auto& [dove, valore] : celle)
         cella(schema, dove.first, dove.second) = tripletta_in_intero(valore);
     return schema;
+}
+
+// What each command line asks for, in the order the words come.
+TEST(Opzioni, OgniRigaDiComando)
+{
+    const struct {
+        std::vector<const char*> parole;
+        Richiesta richiesta;
+        const char* file;  // when shown
+        const char* bmp;
+        bool segui, griglia;
+    } casi[] = {
+        {{}, Richiesta::MOSTRA, "level.map", nullptr, false, false},
+        {{"a.map", "b.map"}, Richiesta::MOSTRA, "b.map", nullptr, false, false},
+        {{"--griglia", "a.map", "--segui"}, Richiesta::MOSTRA, "a.map", nullptr, true, true},
+        {{"--bmp", "-x.bmp", "a.map"}, Richiesta::MOSTRA, "a.map", "-x.bmp", false, false},
+        {{"--bmp"}, Richiesta::SBAGLIATA, nullptr, nullptr, false, false},
+        {{"--segui", "--bmp", "x.bmp"}, Richiesta::SBAGLIATA, nullptr, nullptr, false, false},
+        {{"-x", "--help"}, Richiesta::SBAGLIATA, nullptr, nullptr, false, false},
+        {{"--help", "-x"}, Richiesta::AIUTO, nullptr, nullptr, false, false},
+        {{"--segui", "-h", "--bmp", "x.bmp"}, Richiesta::AIUTO, nullptr, nullptr, false, false},
+        {{"-"}, Richiesta::SBAGLIATA, nullptr, nullptr, false, false},
+    };
+    for (const auto& caso : casi) {
+        std::vector<char*> argv = {const_cast<char*>("anteprima_livello")};
+        std::string parole;
+        for (const char* parola : caso.parole) {
+            argv.push_back(const_cast<char*>(parola));
+            parole += std::string(" ") + parola;
+        }
+        const OpzioniLette lette = leggi_opzioni(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(lette.richiesta, caso.richiesta) << parole;
+        if (caso.richiesta != Richiesta::MOSTRA || lette.richiesta != Richiesta::MOSTRA)
+            continue;
+        EXPECT_STREQ(lette.opzioni.file, caso.file) << parole;
+        EXPECT_STREQ(lette.opzioni.bmp, caso.bmp) << parole;
+        EXPECT_EQ(lette.opzioni.segui, caso.segui) << parole;
+        EXPECT_EQ(lette.opzioni.griglia, caso.griglia) << parole;
+    }
 }
 
 TEST(Titolo, OgniStatoDelMouseEDelFile)
