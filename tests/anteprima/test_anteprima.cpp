@@ -216,7 +216,8 @@ TEST(Anteprima, FileCortoLasciaIlRestoVuoto)
 
 // A level may carry its objective after the grid: the same level, the same
 // picture, read from a file or from a FIFO whose writer sends the objective
-// a little later, in parts, and sees every part taken.
+// a little later, in parts, and sees every part taken. A file longer than
+// that is drawn from its first 7400 bytes, as any file longer than a level.
 TEST(Anteprima, UnObiettivoDopoLaGrigliaNonCambiaLImmagine)
 {
     CartellaTemporanea cartella;
@@ -225,6 +226,8 @@ TEST(Anteprima, UnObiettivoDopoLaGrigliaNonCambiaLImmagine)
     ASSERT_EQ(obiettivo.size(), 40u);
     scrivi_file(cartella.file("senza.map"), griglia);
     scrivi_file(cartella.file("con.map"), griglia + obiettivo);
+    // Longer than any level with its objective: still its first 7400 bytes.
+    scrivi_file(cartella.file("lungo.map"), griglia + std::string(1001, 'x'));
     ASSERT_EQ(::mkfifo(cartella.file("fifo.map").c_str(), 0666), 0);
     // A writer that comes late, as a program in a pipeline does.
     std::signal(SIGPIPE, SIG_IGN);
@@ -242,7 +245,7 @@ TEST(Anteprima, UnObiettivoDopoLaGrigliaNonCambiaLImmagine)
         }
         ::close(fd);
     });
-    for (const char* nome : {"senza", "con", "fifo"}) {
+    for (const char* nome : {"senza", "con", "lungo", "fifo"}) {
         for (const bool con_griglia : {false, true}) {
             if (std::string(nome) == "fifo" && con_griglia)
                 continue;  // one writer, one read
@@ -261,6 +264,7 @@ TEST(Anteprima, UnObiettivoDopoLaGrigliaNonCambiaLImmagine)
     ASSERT_FALSE(atteso.empty());
     EXPECT_TRUE(leggi_file(cartella.file("con.bmp")) == atteso) << "the objective changed the picture";
     EXPECT_TRUE(leggi_file(cartella.file("fifo.bmp")) == atteso) << "the objective changed the picture (FIFO)";
+    EXPECT_TRUE(leggi_file(cartella.file("lungo.bmp")) == atteso) << "a longer file drawn otherwise";
     EXPECT_TRUE(leggi_file(cartella.file("con-g.bmp")) == leggi_file(cartella.file("senza-g.bmp")))
         << "the objective changed the picture with the grid";
 }
