@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
@@ -98,6 +99,43 @@ TEST_F(Osservatore, UnaSpintaRifiutataSiRiprova)
     EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: no event for the save after";
     ferma_osservatore();
     std::filesystem::remove_all(quieta);
+}
+
+// A write through a hard link in another folder is the followed file's
+// own; once the file is replaced by rename, that link is another file's,
+// and its writes are nothing to the preview.
+TEST_F(Osservatore, UnLegameFisicoContaFinchEIlFile)
+{
+    crea_livello(cartella);
+    CartellaTemporanea altrove;
+    const std::string legame = altrove.file("b.map");
+    std::filesystem::create_hard_link(file, legame);
+    const auto scrivi_in_posto = [](const std::string& nome, char byte) {
+        const int fd = ::open(nome.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0) << nome;
+        const std::string livello(7400, byte);
+        EXPECT_EQ(::write(fd, livello.data(), livello.size()), 7400);
+        ::close(fd);
+    };
+    ASSERT_TRUE(avvia_osservatore(file.c_str()));
+    scrivi_in_posto(legame, '\1');
+    EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: a write through the hard link was not told";
+
+    scrivi_file(cartella + "/nuovo", std::string(7400, '\2'));
+    file_in_lettura();
+    ASSERT_EQ(std::rename((cartella + "/nuovo").c_str(), file.c_str()), 0);
+    EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: the replacement was not told";
+    std::this_thread::sleep_for(100ms);
+    file_in_lettura();
+    arriva(EVENTO_FILE, 100ms);  // whatever the rename still stirred
+    file_in_lettura();
+    scrivi_in_posto(legame, '\3');
+    EXPECT_FALSE(arriva(EVENTO_FILE, 300ms)) << "the old file's write was taken for the followed one's";
+    // And the new file itself, written in place by its own name.
+    file_in_lettura();
+    scrivi_in_posto(file, '\4');
+    EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: a write to the new file was not told";
+    ferma_osservatore();
 }
 
 TEST_F(Osservatore, FermatoNonCeNeSpingePiu)
