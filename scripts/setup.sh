@@ -10,6 +10,8 @@ if [ "${1:-tutto}" != editor ]; then
     pacchetti+=(clang libclang-rt-dev googletest libgtest-dev libx11-dev
                 libpugixml-dev zlib1g-dev libzstd-dev libpng-dev tiled
                 xvfb xdotool x11-utils imagemagick valgrind strace util-linux mount groff-base)
+    # The Debian package (scripts/pacchetto.sh): dpkg-shlibdeps, and lintian for its test.
+    pacchetti+=(dpkg-dev lintian)
 fi
 
 mancanti=()
