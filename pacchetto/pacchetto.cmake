@@ -39,9 +39,11 @@ and by CMake's find_package.]=])
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_STRIP_FILES ON)
-# Installed through DESTDIR, so CMAKE_INSTALL_PREFIX is /usr at install time
-# and the paths written into the Tiled extension are the ones the package
-# puts on the machine, not the staging folder's.
+# CPack's DEB generator installs into its staging folder through DESTDIR,
+# with CMAKE_INSTALL_PREFIX /usr at install time: so the paths written into
+# the Tiled extension and its command (tiled/installa.cmake) are the ones the
+# package puts on the machine, not the staging folder's. Said here, since
+# they rely on it.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_PREFIX /usr)

@@ -64,8 +64,12 @@ const std::string& prefisso()
     static CartellaTemporanea* cartella = new CartellaTemporanea;
     static const std::string percorso = [] {
         const std::string p = cartella->percorso() + "/l'a b";
+        const std::string registro = std::string(CARTELLA_BUILD) + "/install_manifest.txt";
+        const auto record = [&] { return std::filesystem::exists(registro) ? leggi_file(registro) : "(none)"; };
+        const std::string prima = record();
         const Esito esito = esegui({{CMAKE_COMANDO, "--install", CARTELLA_BUILD, "--component", "Unspecified", "--prefix", p}, "", "", {}});
         EXPECT_EQ(esito.stato, 0) << esito.uscita << esito.errori;
+        EXPECT_EQ(record(), prima) << "the install rewrote " << registro;
         return p;
     }();
     return percorso;

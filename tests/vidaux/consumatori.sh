@@ -10,7 +10,13 @@ qui=$(cd "$(dirname "$0")" && pwd)
 lavoro=$(mktemp -d)
 trap 'rm -rf "$lavoro"' EXIT
 prefisso=$lavoro/prefisso
-cmake --install "$build" --prefix "$prefisso" >/dev/null
+# Named by its component, the install writes its record apart
+# (install_manifest_Unspecified.txt): install_manifest.txt is the record of
+# the user's own install, which the README's uninstall reads.
+registro() { cat "$build/install_manifest.txt" 2>/dev/null || echo "(none)"; }
+prima=$(registro)
+cmake --install "$build" --component Unspecified --prefix "$prefisso" >/dev/null
+[ "$(registro)" = "$prima" ] || { echo "the install rewrote $build/install_manifest.txt" >&2; exit 1; }
 
 for f in bin/editor_livelli bin/anteprima_livello "$libdir/libvidaux.a" include/vidaux.h "$libdir/pkgconfig/vidaux.pc" \
          "$libdir/cmake/vidaux/vidauxConfig.cmake" share/man/man1/editor_livelli.1 \
