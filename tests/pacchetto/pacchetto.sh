@@ -12,6 +12,8 @@ lavoro=$(mktemp -d)
 trap 'rm -rf "$lavoro"' EXIT
 sbaglio() { echo "pacchetto: $*" >&2; exit 1; }
 
+# The release build shares the machine with the tests ctest runs beside it.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
 if ! deb=$("$sorgente/scripts/pacchetto.sh" "$build" 2>"$lavoro/costruzione.txt" | tail -n 1); then
     cat "$lavoro/costruzione.txt" >&2
     sbaglio "scripts/pacchetto.sh failed"
