@@ -32,5 +32,8 @@ rm -f "$build"/livelli_*.deb
 cd "$build"
 cpack -G DEB >&2
 pacchetti=("$build"/livelli_*.deb)
-[ ${#pacchetti[@]} -eq 1 ] && [ -f "${pacchetti[0]}" ] || { echo "pacchetto.sh: no package made in $build" >&2; exit 1; }
+if [ ${#pacchetti[@]} -ne 1 ] || [ ! -f "${pacchetti[0]}" ]; then
+    echo "pacchetto.sh: no package made in $build" >&2
+    exit 1
+fi
 echo "${pacchetti[0]}"

@@ -77,12 +77,12 @@ for programma in "$bin"/*; do
         libreria=$(sed -n -e "s|^[[:space:]]*$nome => \(/[^ ]*\) .*|\1|p" \
                           -e "s|^[[:space:]]*\(/[^ ]*/$nome\) .*|\1|p" "$lavoro/ldd.txt")
         [ -n "$libreria" ] || sbaglio "$(basename "$programma"): the loader finds no $nome"
-        chi=$(dpkg -S "$libreria" "/usr$libreria" "$(readlink -f "$libreria")" 2>/dev/null | cut -d: -f1 | sort -u || true)
-        [ -n "$chi" ] || sbaglio "no package holds $libreria"
-        nomi="$chi $(dpkg-query -W -f='${Provides}, ' $chi | sed 's/([^)]*)//g; s/,/ /g')"
+        mapfile -t chi < <(dpkg -S "$libreria" "/usr$libreria" "$(readlink -f "$libreria")" 2>/dev/null | cut -d: -f1 | sort -u)
+        [ ${#chi[@]} -gt 0 ] || sbaglio "no package holds $libreria"
+        nomi="${chi[*]} $(dpkg-query -W -f='${Provides}, ' "${chi[@]}" | sed 's/([^)]*)//g; s/,/ /g')"
         trovato=no
-        for nome in $nomi; do [[ "$dipende" == *" $nome "* ]] && trovato=si; done
-        [ $trovato = si ] || sbaglio "$(basename "$programma") links $libreria of $chi, not in Depends: $(campo Depends)"
+        for n in $nomi; do [[ "$dipende" == *" $n "* ]] && trovato=si; done
+        [ $trovato = si ] || sbaglio "$(basename "$programma") links $libreria of ${chi[*]}, not in Depends: $(campo Depends)"
     done
 done
 
@@ -118,8 +118,9 @@ giochi=$sorgente/tests/vidaux
 PKG_CONFIG_PATH=$radice/$lib/pkgconfig pkg-config --cflags --libs vidaux > bandiere.txt
 # The root's header and archive come first, before SDL's.
 primo() { tr ' ' '\n' < bandiere.txt | sed -n "s/^$1//p" | head -n 1; }
-[ "$(realpath -m "$(primo -I)")" = "$radice/usr/include" ] && [ "$(realpath -m "$(primo -L)")" = "$radice/$lib" ] \
-    || sbaglio "pkg-config: $(cat bandiere.txt)"
+if [ "$(realpath -m "$(primo -I)")" != "$radice/usr/include" ] || [ "$(realpath -m "$(primo -L)")" != "$radice/$lib" ]; then
+    sbaglio "pkg-config: $(cat bandiere.txt)"
+fi
 # shellcheck disable=SC2046 # the flags are a list of words
 cc -std=c99 -Wall -Wextra -Werror "$giochi/consumatore.c" -o con_pkgconfig $(cat bandiere.txt)
 [ "$(./con_pkgconfig)" = ok ] || sbaglio "the pkg-config game"
