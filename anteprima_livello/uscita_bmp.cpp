@@ -70,7 +70,7 @@ bool salva_bmp(SDL_Surface* schermo, const char* bmp)
     }
     immagine.resize(static_cast<std::size_t>(SDL_RWtell(memoria)));
     SDL_RWclose(memoria);
-    if (const int errore = sostituisci_file(bmp, immagine)) {
+    if (const int errore = sostituisci_file(bmp, immagine).errore) {
         impossibile("scrivere", bmp, std::strerror(errore));
         return false;
     }

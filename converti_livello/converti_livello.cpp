@@ -46,11 +46,20 @@ std::string cartella_di(const char* file)
 }
 
 // OUT is replaced whole: a failed or interrupted conversion never leaves
-// half a file, and a link into the game's data stays a link.
+// half a file, and a link into the game's data stays a link. What of the
+// old file's ACL and attributes could not be kept, the user hears of.
 void scrivi_al_posto(const char* file, std::string_view contenuto)
 {
-    if (const int errore = sostituisci_file(file, contenuto))
-        esci(std::string("impossibile scrivere ") + file + ": " + std::strerror(errore));
+    const Sostituzione esito = sostituisci_file(file, contenuto);
+    if (esito.errore != 0)
+        esci(std::string("impossibile scrivere ") + file + ": " + std::strerror(esito.errore));
+    if (esito.acl != 0 || esito.attributi != 0) {
+        const char* persi = esito.acl == 0         ? "gli attributi estesi"
+                            : esito.attributi == 0 ? "l'ACL"
+                                                   : "l'ACL e gli attributi estesi";
+        std::fprintf(stderr, "converti_livello: %s: sostituito senza %s del vecchio file: %s\n", file, persi,
+                     std::strerror(esito.acl != 0 ? esito.acl : esito.attributi));
+    }
 }
 
 // Our pictures beside OUT, none of them put over a file of the user's: one

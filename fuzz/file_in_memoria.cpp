@@ -263,6 +263,31 @@ int cambia_proprietario(int fd, uid_t, gid_t)
     return aperto(fd) == nullptr ? -1 : 0;
 }
 
+int accesso(const char* nome, int)
+{
+    if (!files.contains(std::string_view(nome))) {
+        errno = ENOENT;
+        return -1;
+    }
+    return 0;
+}
+
+// No ACL and no extended attributes here: the mode is all there is.
+int copia_permessi(const char*, int fd_da, const char*, int fd_a)
+{
+    const Aperto* da = aperto(fd_da);
+    Aperto* a = da == nullptr ? nullptr : aperto(fd_a);
+    if (a == nullptr)
+        return -1;
+    a->file->modo = da->file->modo;
+    return 0;
+}
+
+int copia_attributi(const char*, int fd_da, const char*, int fd_a)
+{
+    return aperto(fd_da) == nullptr || aperto(fd_a) == nullptr ? -1 : 0;
+}
+
 const OperazioniFile MEMORIA = {
     .apri = apri,
     .chiudi = chiudi,
@@ -281,6 +306,9 @@ const OperazioniFile MEMORIA = {
     .leggi_collegamento = leggi_collegamento,
     .cambia_modo = cambia_modo,
     .cambia_proprietario = cambia_proprietario,
+    .accesso = accesso,
+    .copia_permessi = copia_permessi,
+    .copia_attributi = copia_attributi,
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The real system calls, as the default table of file operations.
 #include "sistema.h"
 
+#include <acl/libacl.h>
+#include <attr/libattr.h>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +17,23 @@ int apri(const char* nome, int modi, mode_t permessi)
 int controlla(int fd, int comando, int valore)
 {
     return ::fcntl(fd, comando, valore);
+}
+
+int accesso(const char* nome, int modo)
+{
+    return ::faccessat(AT_FDCWD, nome, modo, AT_EACCESS);
+}
+
+int copia_permessi(const char* da, int fd_da, const char* a, int fd_a)
+{
+    return ::perm_copy_fd(da, fd_da, a, fd_a, nullptr);
+}
+
+// Which attributes to leave out (an ACL among them, copied as permissions)
+// is the system's choice, in /etc/xattr.conf: no check of ours.
+int copia_attributi(const char* da, int fd_da, const char* a, int fd_a)
+{
+    return ::attr_copy_fd(da, fd_da, a, fd_a, nullptr, nullptr);
 }
 
 const OperazioniFile SISTEMA = {
@@ -35,6 +54,9 @@ const OperazioniFile SISTEMA = {
     .leggi_collegamento = ::readlink,
     .cambia_modo = ::fchmod,
     .cambia_proprietario = ::fchown,
+    .accesso = accesso,
+    .copia_permessi = copia_permessi,
+    .copia_attributi = copia_attributi,
 };
 
 const OperazioniFile* in_uso = &SISTEMA;

@@ -27,6 +27,13 @@ struct OperazioniFile {
     ssize_t (*leggi_collegamento)(const char* nome, char* dove, std::size_t quanti);  // readlink
     int (*cambia_modo)(int fd, mode_t modo);                        // fchmod
     int (*cambia_proprietario)(int fd, uid_t utente, gid_t gruppo); // fchown
+    int (*accesso)(const char* nome, int modo);   // faccessat(AT_FDCWD, ..., AT_EACCESS)
+    // The access ACL (or, without one, the mode) and the extended
+    // attributes of one open file onto another, as `cp -a` copies them:
+    // libacl's perm_copy_fd and libattr's attr_copy_fd, which report
+    // nothing themselves. The names are for their messages only.
+    int (*copia_permessi)(const char* da, int fd_da, const char* a, int fd_a);
+    int (*copia_attributi)(const char* da, int fd_da, const char* a, int fd_a);
 };
 
 // The table in use; the real calls until `usa_operazioni` says otherwise.

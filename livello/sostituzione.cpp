@@ -1,17 +1,17 @@
 // Replacing a file: a temporary one beside the target, renamed over it.
 #include "sostituzione.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <string>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "segnale.h"
 #include "sistema.h"
 #include "trasferimento.h"
 
@@ -19,7 +19,8 @@ namespace {
 
 constexpr int MAX_COLLEGAMENTI = 40;  // as the kernel follows at most
 constexpr std::size_t SUFFISSO = 7;   // ".XXXXXX"
-constexpr int SEGNALI[] = {SIGINT, SIGTERM, SIGHUP};
+// What ends a process from outside: held off while the temporary exists.
+constexpr int SEGNALI[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 std::string cartella_di(const std::string& percorso)
 {
@@ -29,106 +30,119 @@ std::string cartella_di(const std::string& percorso)
     return barra == 0 ? "/" : percorso.substr(0, barra);
 }
 
+struct Destinazione {
+    std::string percorso;  // empty when the chain cannot be followed
+    int errore = 0;        // why not
+    bool esiste = false;   // false: a file to create
+    struct stat vecchio {};  // when it exists: the file itself, not a link
+};
+
 // The file that writing to NAME would reach: NAME itself, or the end of its
-// chain of links, which need not exist yet. Empty with `errore` set when
-// the chain cannot be followed.
-std::string destinazione(const char* nome, int& errore)
+// chain of links, which need not exist yet.
+Destinazione destinazione(const char* nome)
 {
     const OperazioniFile& os = operazioni_file();
-    std::string percorso = nome;
+    Destinazione meta;
+    meta.percorso = nome;
     for (int salti = 0; salti <= MAX_COLLEGAMENTI; ++salti) {
-        struct stat info {};
-        if (os.stato_nome(percorso.c_str(), &info) != 0) {
-            if (errno == ENOENT)
-                return percorso;
-            errore = errno;
-            return {};
+        if (os.stato_nome(meta.percorso.c_str(), &meta.vecchio) != 0) {
+            if (errno != ENOENT) {
+                meta.errore = errno;
+                meta.percorso.clear();
+            }
+            return meta;
         }
-        if (!S_ISLNK(info.st_mode))
-            return percorso;
+        if (!S_ISLNK(meta.vecchio.st_mode)) {
+            meta.esiste = true;
+            return meta;
+        }
         char collegamento[PATH_MAX];
-        const ssize_t n = os.leggi_collegamento(percorso.c_str(), collegamento, sizeof collegamento);
+        const ssize_t n = os.leggi_collegamento(meta.percorso.c_str(), collegamento, sizeof collegamento);
         if (n < 0 || static_cast<std::size_t>(n) >= sizeof collegamento) {
-            errore = n < 0 ? errno : ENAMETOOLONG;
-            return {};
+            meta.errore = n < 0 ? errno : ENAMETOOLONG;
+            meta.percorso.clear();
+            return meta;
         }
         std::string prossimo(collegamento, static_cast<std::size_t>(n));
-        percorso = prossimo.starts_with('/') ? prossimo : cartella_di(percorso) + "/" + prossimo;
+        meta.percorso = prossimo.starts_with('/') ? prossimo : cartella_di(meta.percorso) + "/" + prossimo;
     }
-    errore = ELOOP;
-    return {};
+    meta.errore = ELOOP;
+    meta.percorso.clear();
+    return meta;
 }
 
-// The temporary file's name, for the signal handlers: a fixed buffer, since
-// they may only call what is async-signal-safe.
-char temporaneo[PATH_MAX + NAME_MAX + 2];
-volatile std::sig_atomic_t temporaneo_esiste = 0;
-struct sigaction precedenti[std::size(SEGNALI)];
-
-void su_segnale(int segnale)
+// Why an existing file may not be replaced, or 0. A rename would turn a
+// device or a FIFO into a plain file (as root, /dev/null too), so only a
+// regular file is; and one the user may not write stays as it is, as a
+// write in place would leave it. The access is asked, not tried by opening
+// the file for writing, which a watcher of the file would take for a save.
+int rifiutato(const Destinazione& meta)
 {
-    if (temporaneo_esiste)
-        (void)operazioni_file().cancella(temporaneo);
-    termina_col_segnale(segnale);
+    const mode_t tipo = meta.vecchio.st_mode;
+    if (S_ISDIR(tipo))
+        return EISDIR;
+    if (S_ISCHR(tipo) || S_ISBLK(tipo))
+        return ENODEV;
+    if (S_ISSOCK(tipo))
+        return ENXIO;
+    if (!S_ISREG(tipo))
+        return ENOTSUP;
+    if (operazioni_file().accesso(meta.percorso.c_str(), W_OK) != 0)
+        return errno;
+    return 0;
 }
 
-void proteggi()
+int errno_o_eio()
 {
-    struct sigaction azione {};
-    azione.sa_handler = su_segnale;
-    sigemptyset(&azione.sa_mask);
-    for (const int s : SEGNALI)
-        sigaddset(&azione.sa_mask, s);
-    for (std::size_t i = 0; i < std::size(SEGNALI); ++i) {
-        ::sigaction(SEGNALI[i], nullptr, &precedenti[i]);
-        if (precedenti[i].sa_handler != SIG_IGN)
-            ::sigaction(SEGNALI[i], &azione, nullptr);
-    }
-}
-
-void smetti_di_proteggere()
-{
-    for (std::size_t i = 0; i < std::size(SEGNALI); ++i)
-        ::sigaction(SEGNALI[i], &precedenti[i], nullptr);
+    return errno != 0 ? errno : EIO;
 }
 
 // Creates the temporary file beside `bersaglio`, its name in `temporaneo`.
-int crea_temporaneo(const std::string& bersaglio, mode_t permessi)
+int crea_temporaneo(const std::string& bersaglio, mode_t permessi, std::string& temporaneo)
 {
     const std::string cartella = cartella_di(bersaglio);
     const std::size_t barra = bersaglio.rfind('/');
     std::string base = barra == std::string::npos ? bersaglio : bersaglio.substr(barra + 1);
     base.resize(std::min(base.size(), std::size_t{NAME_MAX} - 1 - SUFFISSO));
     const std::string radice = cartella + "/." + base + ".";
-    if (radice.size() + SUFFISSO >= sizeof temporaneo) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
     static constexpr char CIFRE[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     for (int tentativo = 0; tentativo < 100; ++tentativo) {
         unsigned char caso[SUFFISSO - 1] = {};
         (void)!::getrandom(caso, sizeof caso, 0);
-        std::string nome = radice;
+        temporaneo = radice;
         for (const unsigned char c : caso)
-            nome += CIFRE[(c + static_cast<unsigned>(tentativo)) % (sizeof CIFRE - 1)];
-        std::memcpy(temporaneo, nome.c_str(), nome.size() + 1);
-        temporaneo_esiste = 1;
-        const int fd = operazioni_file().apri(temporaneo, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, permessi);
-        if (fd >= 0)
+            temporaneo += CIFRE[(c + static_cast<unsigned>(tentativo)) % (sizeof CIFRE - 1)];
+        const int fd = operazioni_file().apri(temporaneo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, permessi);
+        if (fd >= 0 || errno != EEXIST)
             return fd;
-        temporaneo_esiste = 0;
-        if (errno != EEXIST)
-            return -1;
     }
     return -1;
 }
 
-// The old file's mode, and owner and group as far as we may give them.
-void come_il_vecchio(int fd, const struct stat& vecchio)
+// The old file's owner and group as far as we may give them, its ACL and
+// extended attributes as far as the system keeps them, and its mode. The
+// mode comes last: giving the owner clears the set-id bits, and an ACL
+// carries no set-id or sticky bit; its group bits are the ACL's mask, so
+// they leave a copied ACL as it is and narrow a lost one.
+void come_il_vecchio(int fd, const std::string& temporaneo, const Destinazione& meta, Sostituzione& esito)
 {
     const OperazioniFile& os = operazioni_file();
+    const struct stat& vecchio = meta.vecchio;
     if (os.cambia_proprietario(fd, vecchio.st_uid, vecchio.st_gid) != 0)
         (void)os.cambia_proprietario(fd, static_cast<uid_t>(-1), vecchio.st_gid);
+    const char* nome = meta.percorso.c_str();
+    const int originale = os.apri(nome, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0);
+    if (originale < 0) {
+        esito.acl = esito.attributi = errno_o_eio();
+    } else {
+        errno = 0;
+        if (os.copia_permessi(nome, originale, temporaneo.c_str(), fd) != 0)
+            esito.acl = errno_o_eio();
+        errno = 0;
+        if (os.copia_attributi(nome, originale, temporaneo.c_str(), fd) != 0)
+            esito.attributi = errno_o_eio();
+        os.chiudi(originale);
+    }
     (void)os.cambia_modo(fd, vecchio.st_mode & 07777);
 }
 
@@ -146,7 +160,10 @@ int sincronizza_cartella(const std::string& bersaglio)
     return errore;
 }
 
-int scrivi_e_rinomina(int fd, const std::string& bersaglio, std::string_view contenuto)
+// Writes, flushes and renames the temporary over `bersaglio`; on failure
+// it is removed. Either way it is gone on return.
+int scrivi_e_rinomina(int fd, const std::string& temporaneo, const std::string& bersaglio,
+                      std::string_view contenuto)
 {
     const OperazioniFile& os = operazioni_file();
     int errore = 0;
@@ -154,38 +171,49 @@ int scrivi_e_rinomina(int fd, const std::string& bersaglio, std::string_view con
         errore = errno;
     if (os.chiudi(fd) != 0 && errore == 0)
         errore = errno;
-    if (errore == 0 && os.rinomina(temporaneo, bersaglio.c_str()) != 0)
+    if (errore == 0 && os.rinomina(temporaneo.c_str(), bersaglio.c_str()) != 0)
         errore = errno;
     if (errore != 0)
-        return errore;
-    temporaneo_esiste = 0;
-    return sincronizza_cartella(bersaglio);
+        (void)os.cancella(temporaneo.c_str());
+    return errore;
 }
 
 }  // namespace
 
-int sostituisci_file(const char* nome, std::string_view contenuto)
+Sostituzione sostituisci_file(const char* nome, std::string_view contenuto)
 {
-    int errore = 0;
-    const std::string bersaglio = destinazione(nome, errore);
-    if (bersaglio.empty())
-        return errore;
-    struct stat vecchio {};
-    const bool esiste = operazioni_file().stato_nome(bersaglio.c_str(), &vecchio) == 0;
-    proteggi();
+    Sostituzione esito;
+    const Destinazione meta = destinazione(nome);
+    if (meta.percorso.empty()) {
+        esito.errore = meta.errore;
+        return esito;
+    }
+    if (meta.esiste) {
+        esito.errore = rifiutato(meta);
+        if (esito.errore != 0)
+            return esito;
+    }
+    sigset_t tenuti, prima;
+    sigemptyset(&tenuti);
+    for (const int s : SEGNALI)
+        sigaddset(&tenuti, s);
+    ::pthread_sigmask(SIG_BLOCK, &tenuti, &prima);
     // A new file: 0666, narrowed by the umask as any create is. In place of
     // an old one: private until it has the old one's owner and mode.
-    const int fd = crea_temporaneo(bersaglio, esiste ? 0600 : 0666);
+    std::string temporaneo;
+    const int fd = crea_temporaneo(meta.percorso, meta.esiste ? 0600 : 0666, temporaneo);
     if (fd < 0) {
-        errore = errno;
+        esito.errore = errno;
     } else {
-        if (esiste)
-            come_il_vecchio(fd, vecchio);
-        errore = scrivi_e_rinomina(fd, bersaglio, contenuto);
-        if (errore != 0 && temporaneo_esiste)
-            (void)operazioni_file().cancella(temporaneo);
+        if (meta.esiste)
+            come_il_vecchio(fd, temporaneo, meta, esito);
+        esito.errore = scrivi_e_rinomina(fd, temporaneo, meta.percorso, contenuto);
     }
-    temporaneo_esiste = 0;
-    smetti_di_proteggere();
-    return errore;
+    ::pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+    if (esito.errore != 0) {
+        esito.acl = esito.attributi = 0;  // nothing was replaced
+        return esito;
+    }
+    esito.errore = sincronizza_cartella(meta.percorso);
+    return esito;
 }
