@@ -16,7 +16,9 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <zlib.h>
@@ -254,6 +256,117 @@ TEST(Converti, UnNomeLungoQuantoLeciteVaBene)
         EXPECT_EQ(leggi_file(cartella.file("r.map")), immagine_come_testo(livelli_di_prova()[4]));
     }
     EXPECT_EQ(cartella.voci(), 6);  // l.map, r.map, two maps, two pictures: nothing else
+}
+
+// A level as a map, for the cases that write a level.
+void con_mappa(const CartellaTemporanea& cartella)
+{
+    scrivi_file(cartella.file("l.map"), immagine_come_testo(livelli_di_prova()[2]));
+    ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
+}
+
+std::string impossibile_scrivere(const std::string& file, int errore)
+{
+    return "converti_livello: impossibile scrivere " + file + ": " + std::strerror(errore) + "\n";
+}
+
+TEST(Converti, UnOutCheNonEUnFileRegolareResta)
+{
+    CartellaTemporanea cartella;
+    con_mappa(cartella);
+    // A FIFO nobody reads: not waited on, not turned into a file.
+    ASSERT_EQ(::mkfifo(cartella.file("tubo.map").c_str(), 0666), 0);
+    Esito esito = converti(cartella, "l.tmx", "tubo.map");
+    EXPECT_EQ(esito.stato, 1);
+    EXPECT_EQ(esito.errori, impossibile_scrivere("tubo.map", ENOTSUP));
+    EXPECT_TRUE(fs::is_fifo(cartella.file("tubo.map")));
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root makes a device and may replace /dev/null";
+    // A device through links: one of our own first, so that a converter that
+    // would replace it never reaches the system's /dev/null.
+    ASSERT_EQ(::mknod(cartella.file("nullo").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    fs::create_symlink("nullo", cartella.file("giro"));
+    fs::create_symlink("giro", cartella.file("nullo.map"));
+    esito = converti(cartella, "l.tmx", "nullo.map");
+    EXPECT_EQ(esito.stato, 1);
+    EXPECT_EQ(esito.errori, impossibile_scrivere("nullo.map", ENODEV));
+    ASSERT_TRUE(fs::is_character_file(cartella.file("nullo")));
+    fs::create_symlink("/dev/null", cartella.file("sistema.map"));
+    esito = converti(cartella, "l.tmx", "sistema.map");
+    EXPECT_EQ(esito.stato, 1);
+    EXPECT_EQ(esito.errori, impossibile_scrivere("sistema.map", ENODEV));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST(Converti, UnOutDiSolaLetturaNonESostituito)
+{
+    CartellaTemporanea cartella;
+    con_mappa(cartella);
+    fs::permissions(cartella.percorso(), fs::perms::all);
+    scrivi_file(cartella.file("sola.map"), "vecchio");
+    fs::permissions(cartella.file("sola.map"), fs::perms(0444));
+    std::vector<std::string> argomenti = senza_privilegi(CONVERTI_LIVELLO);
+    argomenti.insert(argomenti.end(), {"l.tmx", "sola.map"});
+    Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
+    EXPECT_EQ(esito.stato, 1);
+    EXPECT_EQ(esito.errori, impossibile_scrivere("sola.map", EACCES));
+    EXPECT_EQ(leggi_file(cartella.file("sola.map")), "vecchio");
+    EXPECT_EQ(cartella.voci(), 5);  // l.map, l.tmx, two pictures, sola.map
+    // Root writes it, as it writes any file.
+    if (::geteuid() == 0) {
+        esito = converti(cartella, "l.tmx", "sola.map");
+        EXPECT_EQ(esito.stato, 0) << esito.errori;
+        EXPECT_EQ(leggi_file(cartella.file("sola.map")), immagine_come_testo(livelli_di_prova()[2]));
+        EXPECT_EQ(fs::status(cartella.file("sola.map")).permissions(), fs::perms(0444));
+    }
+}
+
+std::string acl_di(const std::string& file)
+{
+    return esegui({{"/usr/bin/getfacl", "--omit-header", file}, "", "", {}}).uscita;
+}
+
+TEST(Converti, OutTieneACLEAttributiEstesi)
+{
+    CartellaTemporanea cartella;
+    con_mappa(cartella);
+    const std::string file = cartella.file("gruppo.map");
+    scrivi_file(file, "vecchio");
+    ::chmod(file.c_str(), 0640);
+    // A named user may read; the group no more than read (the mask).
+    const Esito acl = esegui({{"/usr/bin/setfacl", "-m", "u:nobody:r,g::rw,m::r", file}, "", "", {}});
+    if (acl.stato != 0)
+        GTEST_SKIP() << "setfacl refused (the acl package in scripts/setup.sh has it): " << acl.errori;
+    if (::setxattr(file.c_str(), "user.prova", "valore", 6, 0) != 0)
+        GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+    const std::string prima = acl_di(file);
+    ASSERT_NE(prima.find("user:nobody:r--"), std::string::npos) << prima;
+    Esito esito = converti(cartella, "l.tmx", "gruppo.map");
+    EXPECT_EQ(esito.stato, 0);
+    EXPECT_EQ(esito.errori, "");
+    EXPECT_EQ(leggi_file(file), immagine_come_testo(livelli_di_prova()[2]));
+    EXPECT_EQ(acl_di(file), prima);
+    char valore[16] = "";
+    EXPECT_EQ(::getxattr(file.c_str(), "user.prova", valore, sizeof valore), 6);
+    EXPECT_STREQ(valore, "valore");
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));  // group r--, as the mask
+
+    // An old file its user may write but not read: its ACL and attributes
+    // cannot be read to be kept, and that is said.
+    fs::permissions(cartella.percorso(), fs::perms::all);
+    scrivi_file(cartella.file("cieco.map"), "vecchio");
+    fs::permissions(cartella.file("cieco.map"), fs::perms(0200));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(cartella.file("cieco.map").c_str(), 65534, 65534), 0);
+    }
+    std::vector<std::string> argomenti = senza_privilegi(CONVERTI_LIVELLO);
+    argomenti.insert(argomenti.end(), {"l.tmx", "cieco.map"});
+    esito = esegui({argomenti, "", cartella.percorso(), {}});
+    EXPECT_EQ(esito.stato, 0);
+    EXPECT_EQ(esito.errori, std::string("converti_livello: cieco.map: sostituito senza l'ACL e gli attributi "
+                                        "estesi del vecchio file: ") +
+                                std::strerror(EACCES) + "\n");
+    EXPECT_EQ(fs::status(cartella.file("cieco.map")).permissions(), fs::perms(0200));
 }
 
 struct Impronta {
