@@ -295,6 +295,25 @@ TEST(Anteprima, FileIlleggibileDaMessaggioEStato1)
     EXPECT_FALSE(std::filesystem::exists(cartella.file("x.bmp")));
 }
 
+TEST(Anteprima, UnBmpDiSolaLetturaNonESostituito)
+{
+    // As an ordinary user, in a folder it may write: the picture's own
+    // permission decides, as for any write.
+    CartellaTemporanea cartella;
+    std::filesystem::permissions(cartella.percorso(), std::filesystem::perms::all);
+    scrivi_file(cartella.file("level.map"), livello({{1, 1, 2}}));
+    ASSERT_EQ(esegui({{ANTEPRIMA_LIVELLO, "--bmp", "x.bmp"}, "", cartella.percorso(), {}}).stato, 0);
+    std::filesystem::permissions(cartella.file("x.bmp"), std::filesystem::perms(0444));
+    const std::string prima = leggi_file(cartella.file("x.bmp"));
+    std::vector<std::string> argomenti = senza_privilegi(ANTEPRIMA_LIVELLO);
+    argomenti.insert(argomenti.end(), {"--bmp", "x.bmp"});
+    const Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
+    EXPECT_EQ(esito.stato, 1);
+    EXPECT_EQ(esito.errori, std::string("anteprima_livello: impossibile scrivere x.bmp: ") + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(leggi_file(cartella.file("x.bmp")), prima);
+    EXPECT_EQ(cartella.voci(), 2);
+}
+
 TEST(Anteprima, FinestraInUnDisplayVero)
 {
     Xvfb x;
