@@ -172,7 +172,9 @@ TEST(Converti, UnaMappaOltre64MiBNonELetta)
 TEST(Converti, UnaConversioneInterrottaNonLasciaIlTemporaneo)
 {
     // strace holds each fsync back three seconds: long enough for Ctrl-C
-    // (or SIGTERM) to land while the new map waits beside the old one.
+    // (or SIGTERM) to land while the new map waits beside the old one. The
+    // signal waits for the rename, then ends the converter: the new map
+    // whole, and no temporary file.
     if (::access("/usr/bin/strace", X_OK) != 0)
         GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
     for (const int segnale : {SIGINT, SIGTERM}) {
@@ -180,6 +182,7 @@ TEST(Converti, UnaConversioneInterrottaNonLasciaIlTemporaneo)
         CartellaTemporanea cartella;
         scrivi_file(cartella.file("l.map"), immagine_come_testo(livelli_di_prova()[5]));
         ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);  // the pictures are there now
+        const std::string nuova = leggi_file(cartella.file("l.tmx"));
         scrivi_file(cartella.file("l.tmx"), "la mappa di prima");
         const pid_t traccia = ::fork();
         if (traccia == 0) {
@@ -208,7 +211,7 @@ TEST(Converti, UnaConversioneInterrottaNonLasciaIlTemporaneo)
         EXPECT_TRUE((WIFSIGNALED(stato) && WTERMSIG(stato) == segnale) ||
                     (WIFEXITED(stato) && WEXITSTATUS(stato) == 128 + segnale))
             << stato;
-        EXPECT_EQ(leggi_file(cartella.file("l.tmx")), "la mappa di prima");
+        EXPECT_EQ(leggi_file(cartella.file("l.tmx")), nuova);
         EXPECT_EQ(cartella.voci(), 4);  // l.map, l.tmx and the two pictures
     }
 }
