@@ -309,7 +309,9 @@ TEST(Anteprima, UnBmpDiSolaLetturaNonESostituito)
     argomenti.insert(argomenti.end(), {"--bmp", "x.bmp"});
     const Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
     EXPECT_EQ(esito.stato, 1);
-    EXPECT_EQ(esito.errori, std::string("anteprima_livello: impossibile scrivere x.bmp: ") + std::strerror(EACCES) + "\n");
+    // The first line: LeakSanitizer may add its report of SDL's leftovers.
+    EXPECT_EQ(esito.errori.substr(0, esito.errori.find('\n') + 1),
+              std::string("anteprima_livello: impossibile scrivere x.bmp: ") + std::strerror(EACCES) + "\n");
     EXPECT_EQ(leggi_file(cartella.file("x.bmp")), prima);
     EXPECT_EQ(cartella.voci(), 2);
 }
