@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     aggiungi(testo, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<map version=\"1.8\" tiledversion=\"1.8.2\" orientation=\"orthogonal\" "
                     "renderorder=\"right-down\" width=\"50\" height=\"37\" tilewidth=\"16\" tileheight=\"16\" "
-                    "infinite=\"0\" nextlayerid=\"5\" nextobjectid=\"1\">\n"
+                    "infinite=\"0\" backgroundcolor=\"#181820\" nextlayerid=\"5\" nextobjectid=\"1\">\n"
                     " <tileset firstgid=\"1\" name=\"blocchi\" tilewidth=\"16\" tileheight=\"16\" "
                     "tilecount=\"256\" columns=\"16\">\n"
                     "  <image source=\"converti_livello.blocchi.png\" width=\"256\" height=\"256\"/>\n"

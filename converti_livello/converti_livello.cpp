@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lettura.h"
+#include "obiettivo.h"
 #include "sostituzione.h"
 #include "tessere.h"
 #include "tmx.h"
@@ -21,11 +22,13 @@
 namespace {
 
 constexpr const char* USO =
-    "usage: converti_livello [--tessere CARTELLA] IN OUT\n"
+    "usage: converti_livello [--tessere CARTELLA] [--rigoroso] IN OUT\n"
     "\tIN.map OUT.tmx:\til livello come mappa di Tiled (con le figure delle tessere accanto:\n"
     "\t\t\tconverti_livello.blocchi.png e converti_livello.byte.png)\n"
     "\tIN.tmx OUT.map:\tla mappa di Tiled come livello\n"
     "\t--tessere CARTELLA:\tla mappa prende le figure da CARTELLA e nessuna è scritta\n"
+    "\t--rigoroso:\tnulla va perso: ciò che OUT non può tenere ferma la conversione\n"
+    "\t\t\tprima che si scriva qualcosa (stato 1)\n"
     "\t-h, --help:\tquesto messaggio\n";
 
 [[noreturn]] void esci(const std::string& messaggio)
@@ -85,14 +88,50 @@ std::vector<const char*> tessere_mancanti(const std::string& cartella)
     return mancanti;
 }
 
+struct Opzioni {
+    const char* tessere = nullptr;  // --tessere
+    bool rigoroso = false;          // --rigoroso
+};
+
+// The level file and its objective. A file that does not look like a level
+// (too long, or bytes after the grid that are no objective) is read as its
+// grid alone, as the editor reads it, and said; strictly, it is refused.
+LivelloDiviso leggi_il_livello(const char* dentro, bool rigoroso, FileLetto& letto)
+{
+    letto = leggi_file(dentro, {MASSIMO_FILE_LIVELLO, true, nullptr});
+    if (letto.errore != 0)
+        esci(std::string("impossibile leggere ") + dentro + ": " + std::strerror(letto.errore));
+    LivelloDiviso diviso = dividi_livello(letto.byte);
+    if (letto.troncato)
+        diviso = {diviso.griglia, {}, false, {DifettoObiettivo::troppo_lungo, MASSIMO_FILE_LIVELLO}};
+    if (diviso.sembra_livello)
+        return diviso;
+    const std::string perche = letto.troncato
+                                   ? "più di " + std::to_string(MASSIMO_FILE_LIVELLO) + " byte"
+                                   : std::string("dopo la griglia ") + descrivi(diviso.difetto.difetto) +
+                                         " al byte " + std::to_string(diviso.difetto.byte);
+    if (rigoroso)
+        esci(std::string(dentro) + ": non sembra un livello: " + perche);
+    std::fprintf(stderr, "converti_livello: %s: non sembra un livello (%s): letti solo i primi %zu byte\n", dentro,
+                 perche.c_str(), DIMENSIONE_IMMAGINE);
+    return diviso;
+}
+
 // `tessere` empty: the pictures go next to the map, where its <image>
 // elements name them; otherwise the map names them in that folder.
-void da_livello_a_tmx(const char* dentro, const char* fuori, const char* tessere)
+void da_livello_a_tmx(const char* dentro, const char* fuori, const Opzioni& opzioni)
 {
+    const char* tessere = opzioni.tessere;
+    FileLetto letto;
+    const LivelloDiviso diviso = leggi_il_livello(dentro, opzioni.rigoroso, letto);
     // A shorter file leaves the remaining cells empty, as in the editor.
     Schema schema{};
-    if (const int errore = leggi_livello(dentro, schema))
-        esci(std::string("impossibile leggere ") + dentro + ": " + std::strerror(errore));
+    sovrapponi_immagine(schema, std::span(reinterpret_cast<const unsigned char*>(diviso.griglia.data()),
+                                          diviso.griglia.size()));
+    // A control character XML cannot hold: no map of Tiled could carry it.
+    if (const std::size_t dove = fuori_da_xml(diviso.obiettivo); dove != std::string::npos)
+        esci(std::string(dentro) + ": l'obiettivo ha un carattere di controllo al byte " +
+             std::to_string(DIMENSIONE_IMMAGINE + dove) + ", che una mappa di Tiled non può tenere");
     if (tessere == nullptr) {
         const std::string cartella = cartella_di(fuori);
         for (const char* nome : tessere_mancanti(cartella)) {
@@ -101,10 +140,10 @@ void da_livello_a_tmx(const char* dentro, const char* fuori, const char* tessere
                             std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
         }
     }
-    scrivi_al_posto(fuori, tmx_del_livello(schema, tessere == nullptr ? "" : tessere));
+    scrivi_al_posto(fuori, tmx_del_livello(schema, tessere == nullptr ? "" : tessere, diviso.obiettivo));
 }
 
-void da_tmx_a_livello(const char* dentro, const char* fuori)
+void da_tmx_a_livello(const char* dentro, const char* fuori, bool rigoroso)
 {
     const FileLetto letto = leggi_file_tiled(dentro);
     if (letto.errore != 0)
@@ -113,10 +152,14 @@ void da_tmx_a_livello(const char* dentro, const char* fuori)
     if (!lettura.riuscita)
         esci(std::string(dentro) + ": " + lettura.errore);
     // Status 0 still: the level is whole, but what it cannot keep is said.
+    // Strictly, that stops it before anything is written.
     for (const std::string& cosa : lettura.tralasciati)
-        std::fprintf(stderr, "converti_livello: %s: lasciato fuori %s\n", dentro, cosa.c_str());
-    const Immagine immagine = immagine_schema(lettura.schema);
-    scrivi_al_posto(fuori, std::string_view(reinterpret_cast<const char*>(immagine.data()), immagine.size()));
+        std::fprintf(stderr, rigoroso ? "converti_livello: %s: il livello non ha posto per %s\n"
+                                      : "converti_livello: %s: lasciato fuori %s\n",
+                     dentro, cosa.c_str());
+    if (rigoroso && !lettura.tralasciati.empty())
+        std::exit(1);
+    scrivi_al_posto(fuori, byte_del_livello(lettura.schema, lettura.obiettivo));
 }
 
 }  // namespace
@@ -127,12 +170,19 @@ int main(int argc, char** argv)
         std::fputs(USO, stdout);
         return 0;
     }
-    const char* tessere = nullptr;
-    if (argc == 5 && std::strcmp(argv[1], "--tessere") == 0 && argv[2][0] != '\0') {
-        tessere = argv[2];
-        argv += 2;
-        argc -= 2;
+    Opzioni opzioni;
+    int primo = 1;
+    for (; primo < argc; ++primo) {
+        if (std::strcmp(argv[primo], "--tessere") == 0 && primo + 1 < argc && argv[primo + 1][0] != '\0' &&
+            opzioni.tessere == nullptr)
+            opzioni.tessere = argv[++primo];
+        else if (std::strcmp(argv[primo], "--rigoroso") == 0 && !opzioni.rigoroso)
+            opzioni.rigoroso = true;
+        else
+            break;
     }
+    argv += primo - 1;
+    argc -= primo - 1;
     if (argc != 3 || argv[1][0] == '-' || argv[2][0] == '-') {
         std::fputs(USO, stderr);
         return 1;
@@ -141,9 +191,9 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     const std::string da = estensione(argv[1]), a = estensione(argv[2]);
     if (da == ".map" && a == ".tmx")
-        da_livello_a_tmx(argv[1], argv[2], tessere);
-    else if (da == ".tmx" && a == ".map" && tessere == nullptr)
-        da_tmx_a_livello(argv[1], argv[2]);
+        da_livello_a_tmx(argv[1], argv[2], opzioni);
+    else if (da == ".tmx" && a == ".map" && opzioni.tessere == nullptr)
+        da_tmx_a_livello(argv[1], argv[2], opzioni.rigoroso);
     else {
         std::fputs(USO, stderr);
         return 1;

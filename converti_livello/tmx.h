@@ -5,6 +5,8 @@
 //   c_basso  bits 16-23 (c's low byte), over "byte";
 //   c_alto   bits 24-31 (c's high byte), over "byte".
 // Tile k of either tileset stands for the value k; an empty cell is 0.
+// The level's objective, when it has one, is the map's string property
+// "obiettivo"; the map's background is the preview's (24,24,32).
 #pragma once
 
 #include <string>
@@ -17,15 +19,24 @@
 // The TMX text for the level, layers in CSV as Tiled writes them, with the
 // tilesets embedded. Their pictures are named file_tessere(...) in the folder
 // `tessere` (as Tiled reads it: relative to the map's own), or beside the
-// map when `tessere` is empty.
-std::string tmx_del_livello(const Schema& schema, std::string_view tessere = {});
+// map when `tessere` is empty. `obiettivo` (empty: none) is an objective
+// that fuori_da_xml passes.
+std::string tmx_del_livello(const Schema& schema, std::string_view tessere = {}, std::string_view obiettivo = {});
+
+// Where in an objective is a character that XML 1.0 cannot hold even as a
+// reference (a control character other than the tab, U+FFFE, U+FFFF), so
+// that no map of Tiled can carry it; npos when there is none.
+std::size_t fuori_da_xml(std::string_view obiettivo);
 
 struct LetturaTmx {
     bool riuscita;
     std::string errore;  // what is wrong, naming the layer and cell or the element
     Schema schema;
+    std::string obiettivo;  // the map's property "obiettivo", a valid objective; empty: none
     // What the map holds that a level cannot keep, one entry each, in the
-    // map's order: "lo strato \"decor\"", "lo strato di oggetti \"x\" (3 oggetti)".
+    // map's order: "lo strato \"decor\"", "lo strato di oggetti \"x\" (3 oggetti)",
+    // then the custom properties of what the level keeps ("la proprietà
+    // \"p\" dello strato \"a\""), then the unused tilesets.
     std::vector<std::string> tralasciati;
 };
 

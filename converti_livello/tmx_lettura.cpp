@@ -14,6 +14,7 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#include "obiettivo.h"
 #include "tmx.h"
 #include "tmx_strati.h"
 
@@ -339,6 +340,95 @@ void tralasciati_in(const pugi::xml_node& mappa, std::vector<std::string>& trala
     }
 }
 
+// The custom properties a level cannot keep, in the map's order: those of
+// the map (but the objective), of our layers, of groups, of our tilesets and
+// their tiles. What is left out whole (another layer, an object layer, an
+// unknown tileset) takes its properties with it and is named alone. The
+// walk keeps no stack, as tralasciati_in.
+bool da_saltare(const pugi::xml_node& nodo)
+{
+    const std::string_view tipo = nodo.name();
+    if (tipo == "layer")
+        return !nostro_strato(nodo.attribute("name").value());
+    if (tipo == "tileset") {
+        const std::string_view nome = nodo.attribute("name").value();
+        return nome != NOME_BLOCCHI && nome != NOME_BYTE;
+    }
+    return tipo == "objectgroup" || tipo == "imagelayer" || tipo == "data";
+}
+
+std::string di_chi(const pugi::xml_node& padrone, const pugi::xml_node& mappa)
+{
+    const std::string_view tipo = padrone.name();
+    const std::string nome = std::string("\"") + padrone.attribute("name").value() + "\"";
+    if (padrone == mappa)
+        return "della mappa";
+    if (tipo == "layer")
+        return "dello strato " + nome;
+    if (tipo == "group")
+        return "del gruppo " + nome;
+    if (tipo == "tileset")
+        return "del tileset " + nome;
+    const pugi::xml_node tileset = padrone.parent();
+    const std::string suo = std::string_view(tileset.name()) == "tileset"
+                                ? std::string(" del tileset \"") + tileset.attribute("name").value() + "\""
+                                : "";
+    if (tipo == "tile")
+        return std::string("della tessera ") + padrone.attribute("id").value() + suo;
+    return "di <" + std::string(tipo) + ">" + suo;
+}
+
+void proprieta_in(const pugi::xml_node& mappa, std::vector<std::string>& tralasciati)
+{
+    const pugi::xml_node della_mappa = mappa.child("properties");
+    for (pugi::xml_node nodo = mappa.first_child(); nodo;) {
+        const bool proprieta = std::string_view(nodo.name()) == "properties";
+        if (proprieta) {
+            for (const pugi::xml_node una : nodo.children("property")) {
+                const std::string_view nome = una.attribute("name").value();
+                if (nodo == della_mappa && nome == "obiettivo")
+                    continue;
+                tralasciati.push_back("la proprietà \"" + std::string(nome) + "\" " + di_chi(nodo.parent(), mappa));
+            }
+        }
+        if (!proprieta && !da_saltare(nodo) && nodo.first_child()) {
+            nodo = nodo.first_child();
+            continue;
+        }
+        while (nodo != mappa && !nodo.next_sibling())
+            nodo = nodo.parent();
+        nodo = nodo == mappa ? pugi::xml_node() : nodo.next_sibling();
+    }
+}
+
+// The objective, from the map's string property "obiettivo": Tiled writes
+// one line as the value attribute, more lines as the element's text.
+Esito leggi_obiettivo(const pugi::xml_node& mappa, std::string& obiettivo)
+{
+    bool trovato = false;
+    for (const pugi::xml_node proprieta : mappa.child("properties").children("property")) {
+        if (std::string_view(proprieta.attribute("name").value()) != "obiettivo")
+            continue;
+        if (trovato)
+            return fallito("proprietà \"obiettivo\" ripetuta");
+        trovato = true;
+        const std::string tipo = proprieta.attribute("type").as_string("string");
+        if (tipo != "string")
+            return fallito("proprietà \"obiettivo\": di tipo " + tipo + ", non string");
+        const pugi::xml_attribute valore = proprieta.attribute("value");
+        const std::string testo = valore ? valore.value() : proprieta.child_value();
+        const VerificaObiettivo verifica = verifica_obiettivo(testo);
+        if (verifica.difetto != DifettoObiettivo::nessuno)
+            return fallito(std::string("proprietà \"obiettivo\": non è un obiettivo di livello (") +
+                           descrivi(verifica.difetto) + " al byte " + std::to_string(verifica.byte) + ")");
+        if (const std::size_t dove = fuori_da_xml(testo); dove != std::string::npos)
+            return fallito("proprietà \"obiettivo\": un carattere di controllo al byte " + std::to_string(dove) +
+                           ", che una mappa di Tiled non può tenere");
+        obiettivo = testo;
+    }
+    return {true, {}};
+}
+
 // The map's shape: ours is finite, orthogonal, 50 x 37 tiles.
 Esito controlla_forma(const pugi::xml_node& mappa)
 {
@@ -380,7 +470,7 @@ Esito leggi_strato(const pugi::xml_node& mappa, const Strato& strato, const std:
     return {true, {}};
 }
 
-Esito leggi_mappa(std::string_view testo, const std::string& cartella, Schema& schema,
+Esito leggi_mappa(std::string_view testo, const std::string& cartella, Schema& schema, std::string& obiettivo,
                   std::vector<std::string>& tralasciati)
 {
     pugi::xml_document documento;
@@ -397,7 +487,10 @@ Esito leggi_mappa(std::string_view testo, const std::string& cartella, Schema& s
     for (const Strato& strato : STRATI)
         if (const Esito esito = leggi_strato(mappa, strato, tileset, schema); !esito.riuscito)
             return esito;
+    if (const Esito esito = leggi_obiettivo(mappa, obiettivo); !esito.riuscito)
+        return esito;
     tralasciati_in(mappa, tralasciati);
+    proprieta_in(mappa, tralasciati);
     for (const Tileset& t : tileset)
         if (!t.nostro)
             tralasciati.push_back("il tileset \"" + t.nome + "\"");
@@ -409,11 +502,12 @@ Esito leggi_mappa(std::string_view testo, const std::string& cartella, Schema& s
 LetturaTmx leggi_tmx(std::string_view testo, const std::string& cartella)
 {
     Schema schema{};
+    std::string obiettivo;
     std::vector<std::string> tralasciati;
-    Esito esito = leggi_mappa(testo, cartella, schema, tralasciati);
+    Esito esito = leggi_mappa(testo, cartella, schema, obiettivo, tralasciati);
     if (!esito.riuscito)
-        return {false, std::move(esito.errore), {}, {}};
-    return {true, {}, schema, std::move(tralasciati)};
+        return {false, std::move(esito.errore), {}, {}, {}};
+    return {true, {}, schema, std::move(obiettivo), std::move(tralasciati)};
 }
 
 FileLetto leggi_file_tiled(const char* file)

@@ -1,13 +1,15 @@
 // Writing a level as TMX, as Tiled 1.8 itself writes a CSV map.
 #include <cstdint>
 
+#include "tavolozza.h"
 #include "tessere.h"
 #include "tmx.h"
 #include "tmx_strati.h"
 
 namespace {
 
-// A folder's name as an XML attribute value: any file name may hold & or ".
+// A folder's name or the objective as an XML attribute value: any file
+// name may hold & or ", and a parser turns a bare tab into a blank.
 std::string in_attributo(std::string_view testo)
 {
     std::string fuori;
@@ -16,21 +18,49 @@ std::string in_attributo(std::string_view testo)
         case '&': fuori += "&amp;"; break;
         case '<': fuori += "&lt;"; break;
         case '"': fuori += "&quot;"; break;
+        case '\t': fuori += "&#9;"; break;
         default: fuori += c;
         }
     }
     return fuori;
 }
 
+// The preview's background as Tiled writes a colour, so that Tiled looks
+// like the game: "#181820".
+std::string colore_di_sfondo()
+{
+    static constexpr char CIFRE[] = "0123456789abcdef";
+    std::string colore = "#";
+    for (const int componente : {SFONDO.r, SFONDO.g, SFONDO.b}) {
+        colore += CIFRE[(componente >> 4) & 0xF];
+        colore += CIFRE[componente & 0xF];
+    }
+    return colore;
+}
+
 }  // namespace
 
-std::string tmx_del_livello(const Schema& schema, std::string_view tessere)
+std::size_t fuori_da_xml(std::string_view obiettivo)
+{
+    for (std::size_t i = 0; i < obiettivo.size(); ++i) {
+        const auto c = static_cast<unsigned char>(obiettivo[i]);
+        if ((c < 0x20 && c != '\t') || obiettivo.substr(i, 3) == "\xEF\xBF\xBE" ||
+            obiettivo.substr(i, 3) == "\xEF\xBF\xBF")
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+std::string tmx_del_livello(const Schema& schema, std::string_view tessere, std::string_view obiettivo)
 {
     std::string testo =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<map version=\"1.8\" tiledversion=\"1.8.2\" orientation=\"orthogonal\" "
         "renderorder=\"right-down\" width=\"50\" height=\"37\" tilewidth=\"16\" tileheight=\"16\" "
-        "infinite=\"0\" nextlayerid=\"5\" nextobjectid=\"1\">\n";
+        "infinite=\"0\" backgroundcolor=\"" + colore_di_sfondo() + "\" nextlayerid=\"5\" nextobjectid=\"1\">\n";
+    if (!obiettivo.empty())
+        testo += " <properties>\n  <property name=\"obiettivo\" value=\"" + in_attributo(obiettivo) +
+                 "\"/>\n </properties>\n";
     const std::string cartella = tessere.empty() ? std::string() : in_attributo(tessere) + "/";
     for (const char* nome : {NOME_BLOCCHI, NOME_BYTE}) {
         const std::string primo = std::to_string(primo_gid(nome));

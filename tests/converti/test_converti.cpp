@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <png.h>
+#include <pugixml.hpp>
 #include <random>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -95,11 +96,13 @@ TEST(Converti, UsoEDirezioni)
     CartellaTemporanea cartella;
     const Esito aiuto = esegui({{CONVERTI_LIVELLO, "--help"}, "", "", {}});
     EXPECT_EQ(aiuto.stato, 0);
-    EXPECT_TRUE(aiuto.uscita.starts_with("usage: converti_livello [--tessere CARTELLA] IN OUT\n"));
+    EXPECT_TRUE(aiuto.uscita.starts_with("usage: converti_livello [--tessere CARTELLA] [--rigoroso] IN OUT\n"));
     for (const std::vector<std::string>& sbagliati :
          {std::vector<std::string>{"a.map", "b.map"}, {"a.tmx", "b.tmx"}, {"a.map", "b.png"}, {"a.map"},
           {"a.map", "b.tmx", "c"}, {"-x", "b.tmx"}, {"--tessere", "t", "a.tmx", "b.map"},
-          {"--tessere", "", "a.map", "b.tmx"}, {"--tessere", "t", "a.map"}}) {
+          {"--tessere", "", "a.map", "b.tmx"}, {"--tessere", "t", "a.map"}, {"--rigoroso", "a.map"},
+          {"--rigoroso", "--rigoroso", "a.map", "b.tmx"}, {"--rigoroso", "a.tmx", "b.tmx"},
+          {"--tessere", "t", "--tessere", "u", "a.map", "b.tmx"}, {"--rigoroso", "--tessere", "t", "a.tmx", "b.map"}}) {
         std::vector<std::string> argomenti = sbagliati;
         argomenti.insert(argomenti.begin(), CONVERTI_LIVELLO);
         const Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
@@ -546,6 +549,234 @@ TEST(Converti, DiceCosaLasciaFuori)
         EXPECT_EQ(esito.errori, caso.errori);
         EXPECT_EQ(leggi_file(cartella.file("out.map")), immagine_come_testo(schema));
     }
+}
+
+TEST(Converti, LeProprietaPersonaliSonoDette)
+{
+    // Tiled keeps a designer's custom properties in the map; a level has no
+    // place for any but the objective.
+    Schema schema{};
+    cella(schema, 2, 3) = 0x01020304;
+    const std::string buona = tmx_del_livello(schema);
+    const std::string proprieta = " <properties>\n  <property name=\"autore\" value=\"Ada\"/>\n"
+                                  "  <property name=\"difficile\" type=\"bool\" value=\"true\"/>\n </properties>\n";
+    const struct {
+        const char* caso;
+        std::string mappa;
+        std::string errori;
+    } casi[] = {
+        {"of the map", con(buona, " <tileset", proprieta + " <tileset"),
+         "lasciato fuori la proprietà \"autore\" della mappa\n"
+         "converti_livello: m.tmx: lasciato fuori la proprietà \"difficile\" della mappa\n"},
+        {"of a layer", con(buona, "name=\"b\" width=\"50\" height=\"37\" visible=\"0\">\n",
+                           "name=\"b\" width=\"50\" height=\"37\" visible=\"0\">\n  <properties><property "
+                           "name=\"nota\" value=\"x\"/></properties>\n"),
+         "lasciato fuori la proprietà \"nota\" dello strato \"b\"\n"},
+        {"of a tile and of a tileset", con(buona, "width=\"256\" height=\"256\"/>\n",
+                                           "width=\"256\" height=\"256\"/>\n  <properties><property name=\"t\" "
+                                           "value=\"1\"/></properties>\n  <tile id=\"7\"><properties><property "
+                                           "name=\"solida\" type=\"bool\" value=\"true\"/></properties></tile>\n"),
+         "lasciato fuori la proprietà \"t\" del tileset \"blocchi\"\n"
+         "converti_livello: m.tmx: lasciato fuori la proprietà \"solida\" della tessera 7 del tileset \"blocchi\"\n"},
+        {"of a group around layer a", con(con(buona, " <layer id=\"1\"", " <group id=\"8\" name=\"g\">\n  <properties>"
+                                                                          "<property name=\"p\" value=\"\"/></properties>\n <layer id=\"1\""),
+                                          " <layer id=\"2\"", " </group>\n <layer id=\"2\""),
+         "lasciato fuori la proprietà \"p\" del gruppo \"g\"\n"},
+        // Left out whole, named once.
+        {"of a decor layer", con(buona, "</map>", " <layer id=\"9\" name=\"decor\" width=\"50\" height=\"37\">\n"
+                                                  "  <properties><property name=\"p\" value=\"1\"/></properties>\n"
+                                                  "  <data encoding=\"csv\">7</data>\n </layer>\n</map>"),
+         "lasciato fuori lo strato \"decor\"\n"},
+        {"of an object", con(buona, "</map>", " <objectgroup id=\"6\" name=\"nemici\"><object id=\"1\"><properties>"
+                                              "<property name=\"vita\" type=\"int\" value=\"3\"/></properties></object>"
+                                              "</objectgroup>\n</map>"),
+         "lasciato fuori lo strato di oggetti \"nemici\" (1 oggetto)\n"},
+    };
+    CartellaTemporanea cartella;
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        scrivi_file(cartella.file("m.tmx"), caso.mappa);
+        const Esito esito = converti(cartella, "m.tmx", "out.map");
+        EXPECT_EQ(esito.stato, 0);
+        EXPECT_EQ(esito.errori, "converti_livello: m.tmx: " + caso.errori);
+        EXPECT_EQ(leggi_file(cartella.file("out.map")), immagine_come_testo(schema));
+    }
+}
+
+TEST(Converti, RigorosoNonScriveQuelloCheIlLivelloNonTiene)
+{
+    // Strictly, what the level cannot keep stops the conversion before OUT
+    // is touched: no level is written and then taken back.
+    Schema schema{};
+    cella(schema, 2, 3) = 0x01020304;
+    const std::string buona = tmx_del_livello(schema, "", "la meta");
+    const std::string decor = " <layer id=\"9\" name=\"decor\" width=\"50\" height=\"37\">\n"
+                              "  <data encoding=\"csv\">7</data>\n </layer>\n";
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("vecchio.map"), "vecchio");
+    const struct {
+        const char* caso;
+        std::string mappa;
+        std::string errori;
+    } casi[] = {
+        {"a decor layer and a property", con(con(buona, "</map>", decor + "</map>"), "value=\"la meta\"/>",
+                                             "value=\"la meta\"/>\n  <property name=\"autore\" value=\"Ada\"/>"),
+         "converti_livello: m.tmx: il livello non ha posto per lo strato \"decor\"\n"
+         "converti_livello: m.tmx: il livello non ha posto per la proprietà \"autore\" della mappa\n"},
+        {"an unused tileset", con(buona, " <layer", " <tileset firstgid=\"600\" name=\"decori\" tilecount=\"4\"/>\n <layer"),
+         "converti_livello: m.tmx: il livello non ha posto per il tileset \"decori\"\n"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        scrivi_file(cartella.file("m.tmx"), caso.mappa);
+        for (const char* fuori : {"vecchio.map", "nuovo.map"}) {
+            const Esito esito = esegui({{CONVERTI_LIVELLO, "--rigoroso", "m.tmx", fuori}, "", cartella.percorso(), {}});
+            EXPECT_EQ(esito.stato, 1);
+            EXPECT_EQ(esito.errori, caso.errori);
+        }
+        EXPECT_EQ(leggi_file(cartella.file("vecchio.map")), "vecchio");
+        EXPECT_FALSE(fs::exists(cartella.file("nuovo.map")));
+        EXPECT_EQ(cartella.voci(), 2);
+    }
+    // What it can keep goes through as without the option, objective and all.
+    scrivi_file(cartella.file("m.tmx"), buona);
+    const Esito esito = esegui({{CONVERTI_LIVELLO, "--rigoroso", "m.tmx", "vecchio.map"}, "", cartella.percorso(), {}});
+    EXPECT_EQ(esito.stato, 0) << esito.errori;
+    EXPECT_EQ(esito.errori, "");
+    EXPECT_EQ(leggi_file(cartella.file("vecchio.map")), immagine_come_testo(schema) + "la meta");
+}
+
+// The map's property "obiettivo" as pugixml reads it, and whether there is one.
+std::pair<bool, std::string> obiettivo_della_mappa(const std::string& tmx)
+{
+    pugi::xml_document documento;
+    EXPECT_TRUE(documento.load_string(tmx.c_str()));
+    const pugi::xml_node proprieta =
+        documento.child("map").child("properties").find_child_by_attribute("property", "name", "obiettivo");
+    return {bool(proprieta), proprieta.attribute("value").value()};
+}
+
+TEST(Converti, LObiettivoDiventaLaProprietaDellaMappaETorna)
+{
+    CartellaTemporanea cartella;
+    const Schema schema = livelli_di_prova()[1];
+    for (const std::string& obiettivo :
+         {std::string("Raccogli le tre chiavi"), std::string("a & b < c > d \"e\" 'f'\tg  h "),
+          std::string("Arriva all'uscita: è dura \xF0\x9F\x8F\x86 \xE2\x86\x92"), std::string(1000, 'o'),
+          std::string(" "), std::string("\x7F\xC2\x80")}) {
+        SCOPED_TRACE(obiettivo.substr(0, 30));
+        const std::string livello = immagine_come_testo(schema) + obiettivo;
+        scrivi_file(cartella.file("l.map"), livello);
+        const Esito andata = converti(cartella, "l.map", "l.tmx");
+        ASSERT_EQ(andata.stato, 0) << andata.errori;
+        EXPECT_EQ(andata.errori, "");
+        EXPECT_EQ(obiettivo_della_mappa(leggi_file(cartella.file("l.tmx"))), std::make_pair(true, obiettivo));
+        const Esito ritorno = converti(cartella, "l.tmx", "r.map");
+        ASSERT_EQ(ritorno.stato, 0) << ritorno.errori;
+        EXPECT_EQ(ritorno.errori, "");  // the objective is not left out
+        EXPECT_EQ(leggi_file(cartella.file("r.map")), livello);
+    }
+    // No objective, no property: the level comes back as its 7400 bytes.
+    scrivi_file(cartella.file("l.map"), immagine_come_testo(schema));
+    ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
+    EXPECT_EQ(leggi_file(cartella.file("l.tmx")).find("<properties>"), std::string::npos);
+    ASSERT_EQ(converti(cartella, "l.tmx", "r.map").stato, 0);
+    EXPECT_EQ(leggi_file(cartella.file("r.map")), immagine_come_testo(schema));
+    // An empty property, as Tiled leaves one cleared, is no objective.
+    scrivi_file(cartella.file("m.tmx"), con(leggi_file(cartella.file("l.tmx")), " <tileset",
+                                            " <properties>\n  <property name=\"obiettivo\" value=\"\"/>\n </properties>\n <tileset"));
+    ASSERT_EQ(converti(cartella, "m.tmx", "r.map").stato, 0);
+    EXPECT_EQ(leggi_file(cartella.file("r.map")), immagine_come_testo(schema));
+}
+
+TEST(Converti, UnObiettivoSbagliatoNellaMappaERifiutato)
+{
+    const std::string buona = tmx_del_livello(Schema{});
+    const auto con_proprieta = [&](const std::string& proprieta) {
+        return con(buona, " <tileset", " <properties>\n  " + proprieta + "\n </properties>\n <tileset");
+    };
+    const struct {
+        const char* caso;
+        std::string mappa;
+        std::string messaggio;
+    } casi[] = {
+        {"too long", con_proprieta("<property name=\"obiettivo\" value=\"" + std::string(1001, 'x') + "\"/>"),
+         "proprietà \"obiettivo\": non è un obiettivo di livello (più di 1000 byte al byte 1000)"},
+        {"two lines", con_proprieta("<property name=\"obiettivo\">prima\nseconda</property>"),
+         "proprietà \"obiettivo\": non è un obiettivo di livello (un a capo al byte 5)"},
+        {"a line end by reference", con_proprieta("<property name=\"obiettivo\" value=\"a&#13;b\"/>"),
+         "(un a capo al byte 1)"},
+        {"a control character", con_proprieta("<property name=\"obiettivo\" value=\"a&#1;b\"/>"),
+         "proprietà \"obiettivo\": un carattere di controllo al byte 1, che una mappa di Tiled non può tenere"},
+        {"not UTF-8", con_proprieta("<property name=\"obiettivo\" value=\"caff\xE8\"/>"), "non è un obiettivo"},
+        {"another type", con_proprieta("<property name=\"obiettivo\" type=\"int\" value=\"3\"/>"),
+         "proprietà \"obiettivo\": di tipo int, non string"},
+        {"repeated", con_proprieta("<property name=\"obiettivo\" value=\"a\"/><property name=\"obiettivo\" value=\"b\"/>"),
+         "proprietà \"obiettivo\" ripetuta"},
+    };
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("out.map"), "vecchio");
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        scrivi_file(cartella.file("m.tmx"), caso.mappa);
+        const Esito esito = converti(cartella, "m.tmx", "out.map");
+        EXPECT_EQ(esito.stato, 1);
+        EXPECT_TRUE(esito.errori.starts_with("converti_livello: m.tmx: ")) << esito.errori;
+        EXPECT_NE(esito.errori.find(caso.messaggio), std::string::npos) << esito.errori;
+        EXPECT_EQ(leggi_file(cartella.file("out.map")), "vecchio");
+    }
+}
+
+TEST(Converti, UnFileCheNonSembraUnLivello)
+{
+    // Read as its grid, as the editor reads it, and said; strictly, refused
+    // before anything is written.
+    const std::string griglia = immagine_come_testo(livelli_di_prova()[2]);
+    const struct {
+        const char* caso;
+        std::string file;
+        std::string perche;
+    } casi[] = {
+        {"8401 bytes", griglia + std::string(1001, 'x'), "più di 8400 byte"},
+        {"a grid after a grid", griglia + griglia, "più di 8400 byte"},
+        {"a NUL", griglia + std::string("ab\0c", 4), "dopo la griglia un byte NUL al byte 7402"},
+        {"a line end", griglia + "meta\n", "dopo la griglia un a capo al byte 7404"},
+        {"not UTF-8", griglia + "\xFF\xFE", "dopo la griglia testo non UTF-8 al byte 7400"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        CartellaTemporanea cartella;
+        scrivi_file(cartella.file("l.map"), caso.file);
+        const Esito rigoroso = esegui({{CONVERTI_LIVELLO, "--rigoroso", "l.map", "l.tmx"}, "", cartella.percorso(), {}});
+        EXPECT_EQ(rigoroso.stato, 1);
+        EXPECT_EQ(rigoroso.errori, "converti_livello: l.map: non sembra un livello: " + caso.perche + "\n");
+        EXPECT_EQ(cartella.voci(), 1);  // neither the map nor the pictures
+        const Esito esito = converti(cartella, "l.map", "l.tmx");
+        EXPECT_EQ(esito.stato, 0);
+        EXPECT_EQ(esito.errori, "converti_livello: l.map: non sembra un livello (" + caso.perche +
+                                    "): letti solo i primi 7400 byte\n");
+        EXPECT_EQ(obiettivo_della_mappa(leggi_file(cartella.file("l.tmx"))).first, false);
+        ASSERT_EQ(converti(cartella, "l.tmx", "r.map").stato, 0);
+        EXPECT_EQ(leggi_file(cartella.file("r.map")), griglia);
+    }
+    // An objective with a control character is a level's, but no map holds it.
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("l.map"), griglia + "a\x01");
+    const Esito esito = converti(cartella, "l.map", "l.tmx");
+    EXPECT_EQ(esito.stato, 1);
+    EXPECT_EQ(esito.errori, "converti_livello: l.map: l'obiettivo ha un carattere di controllo al byte 7401, che "
+                            "una mappa di Tiled non può tenere\n");
+    EXPECT_FALSE(fs::exists(cartella.file("l.tmx")));
+}
+
+TEST(Converti, LoSfondoDellaMappaEQuelloDellAnteprima)
+{
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("l.map"), immagine_come_testo(Schema{}));
+    ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
+    pugi::xml_document documento;
+    ASSERT_TRUE(documento.load_string(leggi_file(cartella.file("l.tmx")).c_str()));
+    EXPECT_STREQ(documento.child("map").attribute("backgroundcolor").value(), "#181820");
 }
 
 // Layer a's <data> with these GID texts, in CSV or as XML tiles; an empty
