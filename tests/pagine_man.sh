@@ -18,7 +18,7 @@ voce() {  # page, then the words it must have as entries
 }
 voce editor_livelli.1 help quit add fill edit null copy box undo redo open show line blok save load '\\-t2i' '\\-i2t' '\\-todo' '\\-\\-sovrascrivi'
 voce anteprima_livello.1 '\\-\\-segui' '\\-\\-bmp' '\\-\\-griglia'
-voce converti_livello.1 '\\-\\-tessere'
+voce converti_livello.1 '\\-\\-tessere' '\\-\\-rigoroso'
 for routine in init attendi_un_tasto get_fps crea_superficie; do
     grep -q "^\.BR* ${routine} *()\|^\.B.*${routine}(" "$man/vidaux.3" ||
         { echo "vidaux.3 has no entry for $routine" >&2; exit 1; }

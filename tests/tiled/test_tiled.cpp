@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 #include <random>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -50,6 +51,14 @@ tiled.registerMapFormat("sonda_scrittura", {name: "s", extension: "sondascrittur
             testo = e.message;  // this Tiled throws what the format returned
         }
         scrivi_testo(file, testo);
+    }});
+// Exporting to X.nuovoobiettivo sets the map's property "obiettivo", as the
+// Map Properties panel does, and saves the map through the format as X.map.
+tiled.registerMapFormat("sonda_obiettivo", {name: "o", extension: "nuovoobiettivo",
+    write: function (mappa, file) {
+        mappa.setProperty("obiettivo", "Porta a casa la stella \u00e8 \u2192 \ud83c\udfc6");
+        tiled.mapFormat("livello").write(mappa, file.replace(/\.nuovoobiettivo$/, ".map"));
+        scrivi_testo(file, "");
     }});
 )";
 
@@ -144,6 +153,16 @@ TEST_F(Tiled, IlFormatoCeDopoLInstallazioneEUnaSolaVolta)
         ++voci;
     EXPECT_EQ(voci, 2);
 
+    // --help changes nothing and is no error; any other argument is one.
+    const Esito aiuto = esegui({{prefisso() + "/bin/installa_livello_tiled", "--help"}, "", "", {}});
+    EXPECT_EQ(aiuto.stato, 0) << aiuto.errori;
+    EXPECT_TRUE(aiuto.uscita.starts_with("usage: installa_livello_tiled [-h | --help]\n")) << aiuto.uscita;
+    EXPECT_EQ(aiuto.errori, "");
+    const Esito sbagliato = esegui({{prefisso() + "/bin/installa_livello_tiled", "--aiuto"}, "", "", {}});
+    EXPECT_EQ(sbagliato.stato, 1);
+    EXPECT_TRUE(sbagliato.errori.starts_with("usage: installa_livello_tiled")) << sbagliato.errori;
+    EXPECT_EQ(fs::read_symlink(estensioni() + "/livello"), prefisso() + "/share/livelli/tiled");
+
     // A "livello" there that is not our link is the user's: left alone.
     fs::remove(estensioni() + "/livello");
     fs::create_directory(estensioni() + "/livello");
@@ -193,7 +212,8 @@ Decodificata decodifica(const std::string& tmx)
     EXPECT_TRUE(documento.load_string(testo.c_str())) << tmx;
     const pugi::xml_node mappa = documento.child("map");
     std::string forma;
-    for (const char* attributo : {"orientation", "width", "height", "tilewidth", "tileheight", "infinite"})
+    for (const char* attributo :
+         {"orientation", "width", "height", "tilewidth", "tileheight", "infinite", "backgroundcolor"})
         forma += std::string(attributo) + "=" + mappa.attribute(attributo).value() + " ";
     d.tileset.push_back(forma);
     for (const pugi::xml_node t : mappa.children("tileset")) {
@@ -250,10 +270,11 @@ TEST_F(Tiled, InEntrambiIVersiComeConvertiLivello)
     }
 }
 
-TEST_F(Tiled, IlSalvataggioSicuroDiQt)
+TEST_F(Tiled, IlSalvataggioSostituisceIlLivelloIntero)
 {
-    // A symbolic link stays and its target gets the level, with its mode; a
-    // hard link's other name keeps the old level.
+    // converti_livello replaces the level: a symbolic link stays and its
+    // target gets the level, with its mode; a hard link's other name keeps
+    // the old level.
     con_estensione();
     const std::string livello = livelli()[1];
     scrivi_file(cartella.file("l.map"), livello);
@@ -310,8 +331,7 @@ TEST_F(Tiled, InUnaCartellaNonScrivibileNonSiSalva)
 
 TEST_F(Tiled, SuUnDiscoPienoIlSalvataggioFallitoSiDice)
 {
-    // Tiled's safe write puts an empty file in the level's place when the disk
-    // is full; the save must say it failed, so that Tiled keeps the map unsaved.
+    // The save must say it failed, so that Tiled keeps the map unsaved.
     con_estensione();
     const std::string punto = cartella.file("piccolo");
     fs::create_directory(punto);
@@ -332,6 +352,81 @@ TEST_F(Tiled, SuUnDiscoPienoIlSalvataggioFallitoSiDice)
     EXPECT_NE(esito.errori.find("Failed to export map to target file."), std::string::npos) << esito.errori;
     EXPECT_EQ(di_nuovo.stato, 0) << di_nuovo.errori;
     EXPECT_TRUE(dopo == livello);
+}
+
+TEST_F(Tiled, SuUnDiscoQuasiPienoIlVecchioLivelloResta)
+{
+    // Room for one page, not for the new level's two: the old level stays
+    // byte for byte, with its inode, no temporary file is left, and Tiled
+    // says why the save failed.
+    con_estensione();
+    const std::string punto = cartella.file("piccolo");
+    fs::create_directory(punto);
+    const std::string comando = "mount -t tmpfs -o size=64k tmpfs " + punto + " 2>/dev/null";
+    if (::geteuid() != 0 || std::system(comando.c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const std::string vecchio = livelli()[2] + "il vecchio obiettivo";
+    scrivi_file(cartella.file("l.map"), livelli()[1]);
+    scrivi_file(punto + "/level.map", vecchio);
+    struct stat prima {};
+    ::stat((punto + "/level.map").c_str(), &prima);
+    struct statvfs libero {};
+    ::statvfs(punto.c_str(), &libero);
+    scrivi_file(punto + "/zavorra", std::string((libero.f_bavail - 1) * libero.f_bsize, 'z'));
+    ::statvfs(punto.c_str(), &libero);
+    const auto byte_liberi = libero.f_bavail * libero.f_bsize;
+    const Esito esito = tiled({"--export-map", "livello", "l.map", "piccolo/level.map"});
+    const Esito sonda = tiled({"--export-map", "sonda_scrittura", "l.map", "piccolo/level.sondascrittura"});
+    const std::string messaggio = leggi_file(punto + "/level.sondascrittura");
+    struct stat dopo {};
+    ::stat((punto + "/level.map").c_str(), &dopo);
+    const std::string rimasto = leggi_file(punto + "/level.map");
+    int voci = 0;
+    for ([[maybe_unused]] const auto& voce : fs::directory_iterator(punto))
+        ++voci;
+    std::system(("umount " + punto).c_str());
+    EXPECT_EQ(byte_liberi, 4096u);
+    EXPECT_EQ(esito.stato, 1) << esito.errori;
+    EXPECT_NE(esito.errori.find("Failed to export map to target file."), std::string::npos) << esito.errori;
+    EXPECT_EQ(sonda.stato, 0) << sonda.errori;
+    EXPECT_EQ(messaggio, std::string("piccolo/level.map: impossibile scrivere piccolo/level.map: ") + std::strerror(ENOSPC));
+    EXPECT_TRUE(rimasto == vecchio) << rimasto.size() << " bytes";
+    EXPECT_EQ(dopo.st_ino, prima.st_ino);
+    EXPECT_EQ(voci, 3);  // the level, the ballast, the probe's message
+}
+
+TEST_F(Tiled, LObiettivoNelleProprietaDellaMappa)
+{
+    // A level with its objective opens with the objective as the map's
+    // property, is saved back byte for byte, and takes a new objective set
+    // as the Map Properties panel sets it.
+    con_estensione();
+    const std::string griglia = livelli()[1];
+    const std::string obiettivo = "Raccogli le tre chiavi & fuggi: \"presto\"\tè dura";
+    scrivi_file(cartella.file("l.map"), griglia + obiettivo);
+    const Esito ritorno = tiled({"--export-map", "livello", "l.map", "r.map"});
+    ASSERT_EQ(ritorno.stato, 0) << ritorno.errori;
+    EXPECT_TRUE(leggi_file(cartella.file("r.map")) == griglia + obiettivo);
+
+    const Esito come_tmx = tiled({"--export-map", "l.map", "t.tmx"});
+    ASSERT_EQ(come_tmx.stato, 0) << come_tmx.errori;
+    pugi::xml_document documento;
+    ASSERT_TRUE(documento.load_string(leggi_file(cartella.file("t.tmx")).c_str()));
+    const pugi::xml_node proprieta =
+        documento.child("map").child("properties").find_child_by_attribute("property", "name", "obiettivo");
+    EXPECT_EQ(std::string(proprieta.attribute("value").value()), obiettivo);
+    EXPECT_STREQ(proprieta.attribute("type").as_string("string"), "string");
+
+    const Esito nuovo = tiled({"--export-map", "sonda_obiettivo", "l.map", "n.nuovoobiettivo"});
+    ASSERT_EQ(nuovo.stato, 0) << nuovo.errori;
+    EXPECT_TRUE(leggi_file(cartella.file("n.map")) == griglia + "Porta a casa la stella \xC3\xA8 \xE2\x86\x92 \xF0\x9F\x8F\x86");
+
+    // A level of another name is saved in its place, through no file of Tiled's.
+    scrivi_file(cartella.file("gioco.dat"), "vecchio");
+    const Esito altro_nome = tiled({"--export-map", "livello", "l.map", "gioco.dat"});
+    ASSERT_EQ(altro_nome.stato, 0) << altro_nome.errori;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(cartella.file("gioco.dat"))));
+    EXPECT_TRUE(leggi_file(cartella.file("gioco.dat")) == griglia + obiettivo);
 }
 
 struct Impronta {
@@ -410,6 +505,20 @@ TEST_F(Tiled, QuelloCheUnLivelloNonTieneNonSiSalva)
          "il livello non ha posto per\nlo strato di oggetti \"nemici\" (1 oggetto)\n"},
         {"a tile on a hidden extra layer", con(buona, "</map>", strato("nascosto", 9, 7, 20, 30, false) + "</map>"),
          "lo strato \"nascosto\""},
+        {"a property of the map", con(buona, " <tileset", " <properties>\n  <property name=\"autore\" value=\"Ada\"/>\n"
+                                                         " </properties>\n <tileset"),
+         "il livello non ha posto per\nla proprietà \"autore\" della mappa\n"},
+        {"a property of a layer", con(buona, "name=\"a\" width=\"50\" height=\"37\">\n",
+                                      "name=\"a\" width=\"50\" height=\"37\">\n  <properties><property name=\"n\" "
+                                      "value=\"1\"/></properties>\n"),
+         "il livello non ha posto per\nla proprietà \"n\" dello strato \"a\"\n"},
+        {"a property of a tile", con(buona, "width=\"256\" height=\"256\"/>\n",
+                                     "width=\"256\" height=\"256\"/>\n  <tile id=\"3\"><properties><property "
+                                     "name=\"solida\" type=\"bool\" value=\"true\"/></properties></tile>\n"),
+         "il livello non ha posto per\nla proprietà \"solida\" della tessera 3 del tileset \"blocchi\"\n"},
+        {"an objective of two lines", con(buona, " <tileset", " <properties>\n  <property name=\"obiettivo\">una\ndue"
+                                                              "</property>\n </properties>\n <tileset"),
+         "proprietà \"obiettivo\": non è un obiettivo di livello (un a capo al byte 3)"},
     };
     scrivi_file(cartella.file("livello.map"), livelli()[0]);
     const Impronta prima = impronta(cartella.file("livello.map"));
@@ -445,13 +554,15 @@ TEST_F(Tiled, UnFileCheNonELivelloNonSiApre)
     // What the format says when it cannot open a file, Tiled's command line
     // prints on standard error.
     con_estensione();
-    scrivi_file(cartella.file("lungo.map"), std::string(DIMENSIONE_IMMAGINE + 1, '\x01'));
+    scrivi_file(cartella.file("lungo.map"), std::string(DIMENSIONE_IMMAGINE + 1001, '\x01'));
+    scrivi_file(cartella.file("nul.map"), std::string(DIMENSIONE_IMMAGINE, '\x01') + std::string("a\0b", 3));
     fs::create_directory(cartella.file("cartella.map"));
     const struct {
         const char* nome;
         std::string messaggio;
     } casi[] = {
-        {"lungo.map", "lungo.map: 7401 byte, più dei 7400 di un livello"},
+        {"lungo.map", "lungo.map: 8401 byte, più degli 8400 di un livello col suo obiettivo"},
+        {"nul.map", "nul.map: non sembra un livello: dopo la griglia un byte NUL al byte 7401"},
         {"cartella.map", "impossibile leggere "},
         {"manca.map", "impossibile leggere manca.map"},
     };
