@@ -98,16 +98,16 @@ struct Opzioni {
 // grid alone, as the editor reads it, and said; strictly, it is refused.
 LivelloDiviso leggi_il_livello(const char* dentro, bool rigoroso, FileLetto& letto)
 {
-    letto = leggi_file(dentro, {MASSIMO_FILE_LIVELLO, true, nullptr});
+    letto = leggi_file(dentro, {DIMENSIONE_FILE_MASSIMA, true, nullptr});
     if (letto.errore != 0)
         esci(std::string("impossibile leggere ") + dentro + ": " + std::strerror(letto.errore));
     LivelloDiviso diviso = dividi_livello(letto.byte);
     if (letto.troncato)
-        diviso = {diviso.griglia, {}, false, {DifettoObiettivo::troppo_lungo, MASSIMO_FILE_LIVELLO}};
+        diviso = {diviso.griglia, {}, false, {DifettoObiettivo::troppo_lungo, DIMENSIONE_FILE_MASSIMA}};
     if (diviso.sembra_livello)
         return diviso;
     const std::string perche = letto.troncato
-                                   ? "più di " + std::to_string(MASSIMO_FILE_LIVELLO) + " byte"
+                                   ? "più di " + std::to_string(DIMENSIONE_FILE_MASSIMA) + " byte"
                                    : std::string("dopo la griglia ") + descrivi(diviso.difetto.difetto) +
                                          " al byte " + std::to_string(diviso.difetto.byte);
     if (rigoroso)

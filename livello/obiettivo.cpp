@@ -43,8 +43,8 @@ std::size_t sequenza_utf8(std::string_view testo, std::size_t i)
 
 VerificaObiettivo verifica_obiettivo(std::string_view testo)
 {
-    if (testo.size() > MASSIMO_OBIETTIVO)
-        return {DifettoObiettivo::troppo_lungo, MASSIMO_OBIETTIVO};
+    if (testo.size() > OBIETTIVO_MASSIMO)
+        return {DifettoObiettivo::troppo_lungo, OBIETTIVO_MASSIMO};
     for (std::size_t i = 0; i < testo.size();) {
         if (testo[i] == '\0')
             return {DifettoObiettivo::nul, i};

@@ -3,7 +3,7 @@
 // terminator: the file's length says how long it is). A game that reads
 // 7400 bytes reads the grid alone, as before.
 //
-// An objective is one line of UTF-8 text of at most MASSIMO_OBIETTIVO
+// An objective is one line of UTF-8 text of at most OBIETTIVO_MASSIMO
 // bytes, with no NUL and no line end (\n or \r). The empty text is no
 // objective: such a level is exactly its 7400 bytes.
 //
@@ -15,7 +15,7 @@
 // dividi_livello(byte)
 //   A level file's bytes as grid and objective. `griglia` is the first 7400
 //   bytes (all of them for a shorter file), pointing into `byte`. A file
-//   longer than MASSIMO_FILE_LIVELLO, or whose bytes after the grid are no
+//   longer than DIMENSIONE_FILE_MASSIMA, or whose bytes after the grid are no
 //   objective, does not look like a level: `sembra_livello` false, the
 //   defect in `difetto`, and no objective (the grid is read all the same).
 //
@@ -30,12 +30,9 @@
 
 #include "schema.h"
 
-inline constexpr std::size_t MASSIMO_OBIETTIVO = 1000;
-inline constexpr std::size_t MASSIMO_FILE_LIVELLO = DIMENSIONE_IMMAGINE + MASSIMO_OBIETTIVO;
-
 enum class DifettoObiettivo {
     nessuno,
-    troppo_lungo,  // more than MASSIMO_OBIETTIVO bytes
+    troppo_lungo,  // more than OBIETTIVO_MASSIMO bytes
     nul,
     a_capo,        // \n or \r
     non_utf8,
