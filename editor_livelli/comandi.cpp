@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "copia_hup.h"
+#include "griglia_intera.h"
 #include "ingresso.h"
 #include "storia.h"
 #include "testo.h"

@@ -2,7 +2,6 @@
 // descriptor is closed before its command returns.
 #include "file_livello.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -10,10 +9,13 @@
 #include <unistd.h>
 
 #include "copia_hup.h"
+#include "griglia_intera.h"
 #include "ingresso.h"
 #include "lettura.h"
+#include "scrittura_sul_posto.h"
 #include "sistema.h"
 #include "storia.h"
+#include "su_disco.h"
 #include "uscita.h"
 
 namespace {
@@ -35,78 +37,17 @@ int apri_per_scrivere(const char* nome, int modi)
     return fd;
 }
 
-// How save came to its descriptor: `sul_vecchio` for an existing regular
-// file, written over in place, of `lunghezza` bytes; `leggibile` when its
-// old bytes can be read back through it too.
-struct Apertura {
-    int fd = -1;
-    bool sul_vecchio = false;
-    bool leggibile = false;
-    off_t lunghezza = 0;
-};
-
-bool file_regolare(int fd, off_t& lunghezza)
-{
-    struct stat info {};
-    if (operazioni_file().stato(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    lunghezza = info.st_size;
-    return true;
-}
-
-// Writes the image over the old level in place, so the file keeps its inode,
-// mode, owner and links, and cuts the old tail only once the whole image is
-// in. When the write fails half-way, the old bytes go back where the new
-// ones went: the file then holds the old level, never a mix. The safety
-// copy is read through the same descriptor, so it is this file's.
-bool sovrascrivi(int fd, bool leggibile, const Immagine& immagine, off_t lunghezza)
-{
-    // A file we may write but not read gets no safety copy: it is written
-    // as before, and a failure leaves it as the system left it.
-    unsigned char vecchi[DIMENSIONE_IMMAGINE];
-    const ssize_t salvati = leggibile ? leggi_tutto_da(fd, vecchi, sizeof vecchi, 0) : -1;
-    const std::size_t scritti = scrivi_quanto_possibile(fd, immagine.data(), immagine.size());
-    if (scritti == immagine.size())
-        return lunghezza <= static_cast<off_t>(immagine.size()) ||
-               operazioni_file().tronca(fd, static_cast<off_t>(immagine.size())) == 0;
-    const int errore = errno;
-    if (salvati >= 0) {
-        (void)scrivi_quanto_possibile_a(fd, vecchi, std::min(scritti, static_cast<std::size_t>(salvati)), 0);
-        if (static_cast<off_t>(scritti) > lunghezza)
-            (void)operazioni_file().tronca(fd, lunghezza);
-    }
-    errno = errore;
-    return false;
-}
-
-// Writes the image, flushes it to the disk and closes the descriptor: a
-// save said to be done is on the disk. A close that fails can be the first
-// word of a write the disk refused (quota, NFS), so it is reported too.
-bool scrivi_e_chiudi(int fd, const Schema& schema, const Apertura& apertura)
-{
-    const Immagine immagine = immagine_schema(schema);
-    bool riuscito = apertura.sul_vecchio ? sovrascrivi(fd, apertura.leggibile, immagine, apertura.lunghezza)
-                                         : scrivi_tutto(fd, immagine.data(), immagine.size());
-    riuscito = riuscito && sincronizza(fd);
-    int errore = errno;
-    if (operazioni_file().chiudi(fd) != 0 && riuscito) {
-        riuscito = false;
-        errore = errno;
-    }
-    if (!riuscito)
-        scrivi_errore(forma_perror("errore scrittura file", errore));
-    return riuscito;
-}
-
-// The descriptor to write the grid to, or -1 when the person said no or
-// the file could not be opened (already reported).
-Apertura apri_per_salvare()
+// The descriptor to write the grid to, and what is known of it; fd -1 when
+// the person said no or the file could not be opened (already reported).
+FileDaScrivere apri_per_salvare()
 {
     const char* nome = livello.nome.c_str();
-    Apertura apertura;
+    FileDaScrivere apertura;
     apertura.fd = apri_per_scrivere(nome, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
-    if (apertura.fd >= 0)
+    if (apertura.fd >= 0) {
+        apertura.creato = nome;
         return apertura;
+    }
     if (errno != EEXIST) {
         // "errore apertura file: %s\n" with the system's text: perror's form.
         scrivi_errore(forma_perror("errore apertura file", errno));
@@ -140,6 +81,7 @@ void imposta_file_livello(std::string_view nome)
 {
     livello.nome = nome;
     imposta_file_copia(nome);
+    ricorda_su_disco(Schema{});
 }
 
 void sovrascrivi_senza_chiedere()
@@ -175,11 +117,16 @@ void comando_open(Schema& schema, const Argomenti& argomenti)
 
 void comando_save(Schema& schema, const Argomenti&)
 {
-    const Apertura apertura = apri_per_salvare();
+    const FileDaScrivere apertura = apri_per_salvare();
     if (apertura.fd < 0)
         return;
-    if (scrivi_e_chiudi(apertura.fd, schema, apertura))
-        ricorda_su_disco(schema);
+    const Immagine immagine = immagine_schema(schema);
+    const int errore = scrivi_sul_posto(apertura, immagine);
+    if (errore != 0) {
+        scrivi_errore(forma_perror("errore scrittura file", errore));
+        return;
+    }
+    ricorda_su_disco(schema);
 }
 
 void comando_load(Schema& schema, const Argomenti&)

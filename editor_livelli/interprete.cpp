@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "comandi.h"
-#include "copia_hup.h"
 #include "file_livello.h"
+#include "su_disco.h"
 #include "ingresso.h"
 #include "storia.h"
 #include "testo.h"

@@ -1,10 +1,15 @@
 // editor_livelli: builds one level map of the platform game at a prompt.
+#include <csignal>
+
 #include "ciclo.h"
 #include "file_livello.h"
 #include "opzioni.h"
 
 int main(int argc, char** argv)
 {
+    // Past a file-size limit a write must fail and be reported, not kill the
+    // editor with the level unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     static Schema schema{};
     const Opzioni opzioni = leggi_opzioni(argc, argv);
     if (opzioni.sovrascrivi)

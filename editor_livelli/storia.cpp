@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-#include "copia_hup.h"
+#include "griglia_intera.h"
 
 namespace {
 

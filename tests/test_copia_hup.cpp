@@ -276,7 +276,7 @@ struct Ostacolo {
     const char* nome;
     std::string file;
     std::function<void(const CartellaTemporanea&, const std::string&)> prepara;
-    bool a_casa;  // whether the copy fits at home
+    std::string a_casa;  // the copy's name at home
 };
 
 TEST(CopiaHup, QuandoFileHupNonSiPuoScrivereVaACasa)
@@ -284,17 +284,18 @@ TEST(CopiaHup, QuandoFileHupNonSiPuoScrivereVaACasa)
     const Ostacolo ostacoli[] = {
         {"FILE.hup a directory", "mio.map",
          [](const CartellaTemporanea& c, const std::string& f) { fs::create_directory(c.file(f + ".hup")); },
-         true},
+         "mio.map.hup"},
         {"FILE writable, its folder not", "mio.map",
          [](const CartellaTemporanea& c, const std::string& f) {
              scrivi_file(c.file(f), LIVELLO_VUOTO);
              a_nessuno(c.file(f));
              fs::permissions(c.percorso(), fs::perms(0555));
          },
-         true},
-        // 254 bytes is a legal name; with ".hup" it is too long for any folder.
+         "mio.map.hup"},
+        // 254 bytes is a legal name; with ".hup" it is too long for any
+        // folder, so at home it is cut to leave room for a number too.
         {"a 254-byte name", std::string(250, 'n') + ".map",
-         [](const CartellaTemporanea&, const std::string&) {}, false},
+         [](const CartellaTemporanea&, const std::string&) {}, std::string(248, 'n') + ".hup"},
     };
     for (const Ostacolo& ostacolo : ostacoli) {
         SCOPED_TRACE(ostacolo.nome);
@@ -310,14 +311,10 @@ TEST(CopiaHup, QuandoFileHupNonSiPuoScrivereVaACasa)
                                    [home] { ::setenv("HOME", home.c_str(), 1); });
         EXPECT_EQ(esito.stato, 128 + SIGHUP);
         EXPECT_EQ(cartella.voci(), voci);
-        const std::string a_casa = casa.file(ostacolo.file + ".hup");
-        if (ostacolo.a_casa) {
-            EXPECT_EQ(esito.errori, "copia della griglia in " + a_casa + "\n");
-            EXPECT_EQ(leggi_file(a_casa), COPIA_ATTESA);
-        } else {
-            EXPECT_EQ(esito.errori, DA_NESSUNA_PARTE);
-            EXPECT_EQ(casa.voci(), 0);
-        }
+        const std::string a_casa = casa.file(ostacolo.a_casa);
+        EXPECT_EQ(esito.errori, "copia della griglia in " + a_casa + "\n");
+        EXPECT_EQ(leggi_file(a_casa), COPIA_ATTESA);
+        EXPECT_EQ(casa.voci(), 1);
     }
 }
 

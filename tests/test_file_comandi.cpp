@@ -116,14 +116,16 @@ TEST(Salva, OgniFallimentoERiferito)
 
     // Half the image fits under the file-size limit; the rest must not
     // vanish in silence, nor kill the editor (SIGXFSZ keeps its default
-    // here, as in a shell after `ulimit -f`).
+    // here, as in a shell after `ulimit -f`), nor leave half a level under
+    // the level's name: the file did not exist before the save.
     CartellaTemporanea limitata;
     esito = editor(limitata, "fill 0 1,1,1\nsave\nshow 0\nquit\n", con_limite_file(4096));
     EXPECT_EQ(esito.stato, 255);
     EXPECT_NE(esito.errori.find(std::string("errore scrittura file: ") + std::strerror(EFBIG) + "\n" +
                                 riga_di("1,1,1|")),
               std::string::npos);
-    EXPECT_EQ(fs::file_size(limitata.file("level.map")), 4096u);
+    EXPECT_FALSE(fs::exists(limitata.file("level.map")));
+    EXPECT_EQ(limitata.voci(), 0);
 }
 
 // A grid whose every cell differs, and the script that builds it.
