@@ -6,10 +6,14 @@
 // its own) and says here what it knows of the descriptor; this writes the
 // bytes, flushes them and closes the descriptor. What the file holds after
 // a failure:
-//  - an existing regular file whose old bytes could be read back: the old
-//    bytes, put back where the new ones went, and its old length;
+//  - a file the caller's open made: nothing, its name is removed again;
+//  - an existing regular file whose old bytes could be read back, when the
+//    new bytes did not all go in: the old bytes, put back where the new
+//    ones went, and its old length;
 //  - one that could not be read: what the system left (part of each);
-//  - a file the caller's open made: nothing, it is removed again;
+//  - an existing file where the bytes went in but the flush or the close
+//    failed: the new bytes (the disk said no only once they were there);
+//    where cutting its old tail failed, the new bytes and that tail;
 //  - anything else (a FIFO, a device): whatever the reader took.
 // A write said to be done is on the disk (fsync); a close that fails can be
 // the first word of a write the disk refused (quota, NFS), so it fails too.
