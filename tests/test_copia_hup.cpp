@@ -337,6 +337,140 @@ TEST(CopiaHup, UnaCasaConLaBarraFinaleOSenzaCasaNessuna)
     EXPECT_EQ(esito.errori, DA_NESSUNA_PARTE);
 }
 
+TEST(CopiaHup, ACasaUnaCopiaNonNeSostituisceUnAltra)
+{
+    // A rescue from an earlier session at home, then two levels of one
+    // name in two folders that take no copy: each copy a name of its own.
+    CartellaTemporanea casa, prima, seconda;
+    const std::string vecchia = immagine_di_riga(7, tripletta_in_intero({9, 9, 9}));
+    scrivi_file(casa.file("mio.map.hup"), vecchia);
+    const std::string home = casa.percorso();
+    int numero = 0;
+    for (const CartellaTemporanea* cartella : {&prima, &seconda}) {
+        ++numero;
+        fs::create_directory(cartella->file("mio.map.hup"));
+        const Esito esito = chiusura_con_modifiche({EDITOR_LIVELLI, "mio.map"}, cartella->percorso(),
+                                                   [home] { ::setenv("HOME", home.c_str(), 1); });
+        const std::string a_casa = casa.file("mio.map-" + std::to_string(numero) + ".hup");
+        EXPECT_EQ(esito.stato, 128 + SIGHUP);
+        EXPECT_EQ(esito.errori, "copia della griglia in " + a_casa + "\n");
+        EXPECT_EQ(leggi_file(a_casa), COPIA_ATTESA);
+    }
+    EXPECT_EQ(leggi_file(casa.file("mio.map.hup")), vecchia);
+    EXPECT_EQ(casa.voci(), 3);
+}
+
+TEST(CopiaHup, UnNomeLunghissimoHaLaSuaCopiaACasa)
+{
+    // FILE.hup is too long for any folder from 252 bytes on; at home the
+    // name is cut to leave room for ".hup" and a number.
+    for (const std::size_t lunghezza : {std::size_t{252}, std::size_t{253}, std::size_t{255}}) {
+        SCOPED_TRACE(lunghezza);
+        CartellaTemporanea cartella, casa;
+        const std::string home = casa.percorso();
+        const Esito esito = chiusura_con_modifiche({EDITOR_LIVELLI, std::string(lunghezza - 4, 'n') + ".map"},
+                                                   cartella.percorso(),
+                                                   [home] { ::setenv("HOME", home.c_str(), 1); });
+        const std::string a_casa = casa.file(std::string(248, 'n') + ".hup");
+        EXPECT_EQ(esito.errori, "copia della griglia in " + a_casa + "\n");
+        EXPECT_EQ(leggi_file(a_casa), COPIA_ATTESA);
+        EXPECT_EQ(cartella.voci(), 0);
+    }
+}
+
+TEST(CopiaHup, LaCopiaNonEPiuApertaDelLivello)
+{
+    // The level's mode (none: a level not on disk yet) and the umask, and
+    // the copy's mode, beside the level and at home alike.
+    struct Caso {
+        int livello;  // -1: no file
+        mode_t maschera;
+        mode_t copia;
+    };
+    for (const bool a_casa : {false, true})
+        for (const Caso caso : {Caso{0600, 022, 0600}, Caso{0640, 022, 0640}, Caso{0644, 077, 0600},
+                                Caso{0755, 022, 0644}, Caso{-1, 022, 0644}, Caso{-1, 027, 0640}}) {
+            SCOPED_TRACE(std::to_string(caso.livello) + (a_casa ? ", at home" : ""));
+            CartellaTemporanea cartella, casa;
+            if (caso.livello >= 0) {
+                scrivi_file(cartella.file("mio.map"), LIVELLO_VUOTO);
+                fs::permissions(cartella.file("mio.map"), static_cast<fs::perms>(caso.livello));
+            }
+            if (a_casa)
+                fs::create_directory(cartella.file("mio.map.hup"));
+            const std::string home = casa.percorso();
+            const mode_t maschera = caso.maschera;
+            const Esito esito = chiusura_con_modifiche({EDITOR_LIVELLI, "mio.map"}, cartella.percorso(),
+                                                       [home, maschera] {
+                                                           ::setenv("HOME", home.c_str(), 1);
+                                                           ::umask(maschera);
+                                                       });
+            const std::string copia = a_casa ? casa.file("mio.map.hup") : cartella.file("mio.map.hup");
+            EXPECT_EQ(leggi_file(copia), COPIA_ATTESA);
+            struct stat info {};
+            ASSERT_EQ(::stat(copia.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, caso.copia);
+        }
+}
+
+// Waits for `percorso` while the editor has yet to meet its closed output:
+// a person who sees nothing presses Enter, and each Enter is a write.
+bool attendi_premendo_invio(Terminale& t, const std::string& percorso)
+{
+    const auto scadenza = std::chrono::steady_clock::now() + LIMITE_ATTESA;
+    while (std::chrono::steady_clock::now() < scadenza) {
+        if (attendi_file(percorso, 1s))
+            return true;
+        t.digita("\r");
+    }
+    return false;
+}
+
+TEST(CopiaHup, UnUscitaChiusaEUnTerminaleChiuso)
+{
+    // The session's output through tee, and Ctrl-C: it reaches tee too,
+    // which ends, and the editor's next write meets a pipe nobody reads.
+    for (const char* coda : {" 2>&1 | tee diario", " | tee diario"}) {
+        SCOPED_TRACE(coda);
+        CartellaTemporanea cartella;
+        scrivi_file(cartella.file("mio.map"), LIVELLO_VUOTO);
+        Terminale t(CONCHIGLIE[0].argomenti, cartella.percorso());
+        t.digita(std::string(EDITOR_LIVELLI) + " mio.map" + coda + "\r");
+        ASSERT_TRUE(t.attendi("input@1> ", 20s)) << t.schermo();
+        t.digita("fill 2 1,2,3\r");
+        ASSERT_TRUE(t.attendi("input@2> ")) << t.schermo();
+        t.digita("\x03");
+        ASSERT_TRUE(attendi_premendo_invio(t, cartella.file("mio.map.hup")))
+            << "time-out: no mio.map.hup " << LIMITE_ATTESA.count() << " s after tee ended";
+        EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")), COPIA_ATTESA);
+        EXPECT_EQ(leggi_file(cartella.file("mio.map")), LIVELLO_VUOTO);
+        // Then the editor ends, by the signal of the closed pipe.
+        t.digita("echo \"stato=${PIPESTATUS[0]}.\"\r");
+        EXPECT_TRUE(t.attendi("stato=" + std::to_string(128 + SIGPIPE) + ".", LIMITE_ATTESA)) << t.schermo();
+        t.digita("exit\r");
+        EXPECT_NE(t.fine(LIMITE_ATTESA), -1);
+    }
+}
+
+TEST(CopiaHup, CtrlBarraRovesciataLasciaLaCopia)
+{
+    // Ctrl-\ at the prompt and at a question: the editor ends by SIGQUIT,
+    // the unsaved work in the copy.
+    for (const Punto& punto : PUNTI) {
+        SCOPED_TRACE(punto.nome);
+        CartellaTemporanea cartella;
+        scrivi_file(cartella.file("mio.map"), LIVELLO_VUOTO);
+        Terminale t({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+        ASSERT_TRUE(t.attendi("input@1> ")) << t.schermo();
+        t.digita(punto.tasti);
+        ASSERT_TRUE(t.attendi(punto.attesa)) << t.schermo();
+        t.digita("\x1c");
+        EXPECT_EQ(t.fine(LIMITE_ATTESA), 128 + SIGQUIT);
+        EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")), COPIA_ATTESA);
+        EXPECT_EQ(leggi_file(cartella.file("mio.map")), LIVELLO_VUOTO);
+    }
+}
+
 TEST(CopiaHup, UnSegnaleNonVedeMaiUnoSchemaAMeta)
 {
     // In a child of this test, a grid loaded whole and then emptied, again

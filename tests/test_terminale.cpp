@@ -2,6 +2,7 @@
 // and history, and which stream carries what.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -329,6 +330,29 @@ TEST(UscitaAlTerminale, ConModificheNonSalvateChiedePrima)
             EXPECT_FALSE(std::filesystem::exists(cartella.file("level.map")));
         }
     }
+}
+
+TEST(SalvaAlTerminale, UnNuovoLivelloCheNonEntraNonResta)
+{
+    // From a shell under `ulimit -f 4`, a save of a level not on disk yet:
+    // the write fails past 4096 bytes, and nothing is left of it.
+    CartellaTemporanea cartella;
+    Terminale t({"/bin/bash", "--norc", "--noprofile", "-i"}, cartella.percorso());
+    t.digita("ulimit -f 4; " + std::string(EDITOR_LIVELLI) + " nuovo.map\r");
+    ASSERT_TRUE(t.attendi("input@1> ", std::chrono::seconds(20))) << t.schermo();
+    t.digita("fill 2 1,2,3\r");
+    ASSERT_TRUE(t.attendi("input@2> ")) << t.schermo();
+    t.digita("save\r");
+    ASSERT_TRUE(t.attendi("input@2> ")) << t.schermo();
+    EXPECT_TRUE(t.errori().ends_with(std::string("errore scrittura file: ") + std::strerror(EFBIG) + "\n"))
+        << t.errori();
+    EXPECT_FALSE(std::filesystem::exists(cartella.file("nuovo.map")));
+    EXPECT_EQ(cartella.voci(), 0);
+    // The work is still unsaved: quit asks.
+    t.digita("quit\r");
+    ASSERT_TRUE(t.attendi(DOMANDA_USCITA)) << t.schermo();
+    t.digita("y\rexit\r");
+    EXPECT_NE(t.fine(), -1);
 }
 
 TEST(UscitaAlTerminale, OpenChiedeECtrlDAllaDomandaENo)
