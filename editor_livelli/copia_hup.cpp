@@ -12,26 +12,15 @@
 #include "copia_da_gestore.h"
 #include "griglia_intera.h"
 #include "segnale.h"
-#include "su_disco.h"
+#include "sessione.h"
 
 namespace {
 
-struct Copia {
-    DestinazioneCopia accanto;  // FILE.hup
-    DestinazioneCopia in_casa;  // $HOME/<file's own name>.hup, or a name of its own there
-    PercorsoCopia livello;      // the level file, whose permissions the copy takes
-    bool pronta;
-    const Schema* schema;       // the grid a hang-up saves
-};
-Copia copia{};
+// The session a hang-up saves: the handler reads it through this pointer
+// alone, set before its handler is.
+Sessione* protetta = nullptr;
 
-// The handler's own buffers: it runs with all of its signals held off, so
-// it never meets itself here.
-Immagine immagine;
-SpazioCopia spazio;
-char messaggio[SPAZIO_PERCORSO_COPIA + 64];
-
-void prepara(std::string_view nome_file)
+void prepara(CopiaHup& copia, std::string_view nome_file)
 {
     const std::size_t barra = nome_file.rfind('/');
     const std::string_view cartella =
@@ -67,8 +56,9 @@ char* aggiungi(char* p, const char* testo, std::size_t quanti)
     return p + quanti;
 }
 
-void dillo(const char* testo, std::size_t quanti, const PercorsoCopia* percorso)
+void dillo(CopiaHup& copia, const char* testo, std::size_t quanti, const PercorsoCopia* percorso)
 {
+    char* messaggio = copia.messaggio;
     char* p = aggiungi(messaggio, testo, quanti);
     if (percorso != nullptr) {
         p = aggiungi(p, percorso->testo, percorso->lunghezza);
@@ -79,9 +69,14 @@ void dillo(const char* testo, std::size_t quanti, const PercorsoCopia* percorso)
 
 void salva_copia()
 {
-    const Schema* schema = copia.schema;
-    if (schema == nullptr || !copia.pronta || !schema_modificato(*schema))
+    if (protetta == nullptr)
         return;
+    CopiaHup& copia = protetta->copia;
+    const Schema* schema = copia.schema;
+    if (schema == nullptr || !copia.pronta || memcmp(schema, &protetta->su_disco, sizeof *schema) == 0)
+        return;
+    Immagine& immagine = copia.immagine;
+    SpazioCopia& spazio = copia.spazio;
     // Pure: it fills an array and calls nothing.
     immagine = immagine_schema(*schema);
     const mode_t permessi = copia.livello.lunghezza > 0 ? permessi_della_copia(copia.livello.testo) : 0666;
@@ -91,9 +86,9 @@ void salva_copia()
     static constexpr char DA_NESSUNA_PARTE[] =
         "copia della griglia non scritta: nessuna cartella la accetta\n";
     if (copia_da_gestore(copia.in_casa, immagine.data(), immagine.size(), permessi, spazio))
-        dillo(DOVE, sizeof DOVE - 1, &spazio.scritta);
+        dillo(copia, DOVE, sizeof DOVE - 1, &spazio.scritta);
     else
-        dillo(DA_NESSUNA_PARTE, sizeof DA_NESSUNA_PARTE - 1, nullptr);
+        dillo(copia, DA_NESSUNA_PARTE, sizeof DA_NESSUNA_PARTE - 1, nullptr);
 }
 
 [[noreturn]] void su_chiusura(int segnale)
@@ -109,14 +104,15 @@ void salva_copia()
 void imposta_file_copia(std::string_view nome_file)
 {
     const Trattenuti t = trattieni_chiusura();
-    prepara(nome_file);
+    prepara(sessione.copia, nome_file);
     rilascia(t);
 }
 
 void proteggi_da_chiusura(const Schema& schema)
 {
     const Trattenuti t = trattieni_chiusura();
-    copia.schema = &schema;
+    sessione.copia.schema = &schema;
+    protetta = &sessione;
     rilascia(t);
     struct sigaction azione{};
     azione.sa_handler = su_chiusura;

@@ -3,7 +3,23 @@
 
 #include <string_view>
 
+#include "copia_da_gestore.h"
 #include "schema.h"
+
+// What a hang-up needs, all made before any signal comes: the names the
+// copy may take, and the buffers its handler fills.
+struct CopiaHup {
+    DestinazioneCopia accanto;  // FILE.hup
+    DestinazioneCopia in_casa;  // $HOME/<file's own name>.hup, or a name of its own there
+    PercorsoCopia livello;      // the level file, whose permissions the copy takes
+    bool pronta = false;        // the names above are made
+    const Schema* schema = nullptr;  // the grid a hang-up saves
+    // The handler's own buffers: it runs with all of its signals held off,
+    // so it never meets itself here.
+    Immagine immagine;
+    SpazioCopia spazio;
+    char messaggio[SPAZIO_PERCORSO_COPIA + 64];
+};
 
 // The level file whose copy a hang-up writes. The names the copy may take
 // are made here, and $HOME is read here, so the signal handler only copies

@@ -13,6 +13,7 @@
 #include "ingresso.h"
 #include "lettura.h"
 #include "scrittura_sul_posto.h"
+#include "sessione.h"
 #include "sistema.h"
 #include "storia.h"
 #include "su_disco.h"
@@ -20,11 +21,7 @@
 
 namespace {
 
-struct FileLivello {
-    std::string nome = NOME_FILE_LIVELLO;
-    bool sovrascrivi = false;  // the overwrite question is answered yes unasked
-};
-FileLivello livello;
+FileLivello& livello = sessione.livello;
 
 // Opening must never wait: a FIFO without its other end would hang open()
 // for ever. The write itself then blocks as usual.

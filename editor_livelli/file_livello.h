@@ -1,12 +1,19 @@
 // The level file commands: save, load and open.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "argomenti.h"
 #include "schema.h"
 
 inline constexpr const char* NOME_FILE_LIVELLO = "level.map";
+
+// The level file as save, load and open know it.
+struct FileLivello {
+    std::string nome = NOME_FILE_LIVELLO;
+    bool sovrascrivi = false;  // the overwrite question is answered yes unasked
+};
 
 // The file that save and load use from now on ("level.map" until then);
 // it also forgets what was saved, as at start-up.

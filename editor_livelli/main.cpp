@@ -4,15 +4,15 @@
 #include "ciclo.h"
 #include "file_livello.h"
 #include "opzioni.h"
+#include "sessione.h"
 
 int main(int argc, char** argv)
 {
     // Past a file-size limit a write must fail and be reported, not kill the
     // editor with the level unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
-    static Schema schema{};
     const Opzioni opzioni = leggi_opzioni(argc, argv);
     if (opzioni.sovrascrivi)
         sovrascrivi_senza_chiedere();
-    ciclo_comandi(schema, opzioni.file);
+    ciclo_comandi(sessione.schema, opzioni.file);
 }

@@ -6,29 +6,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 #include "griglia_intera.h"
+#include "sessione.h"
 
 namespace {
 
-struct Tratto {
-    std::uint16_t inizio;  // index of its first cell in the grid
-    std::uint16_t quante;  // how many cells, all in a row of the index
-};
-
-struct Passo {
-    std::vector<Tratto> tratti;
-    // For each run in turn, its cells' values before the change, then after.
-    std::vector<std::int32_t> valori;
-};
-
-struct Storia {
-    std::deque<Passo> passi;
-    std::size_t fatti = 0;  // the steps before this one are done; from here on, undone
-};
-Storia storia;
+Storia& storia = sessione.storia;
 
 // Each row that differs gives the run from its first changed cell to its
 // last; rows changed from end to end join into one run. A change is seldom

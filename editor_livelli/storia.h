@@ -3,8 +3,30 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
 
 #include "schema.h"
+
+struct Tratto {
+    std::uint16_t inizio;  // index of its first cell in the grid
+    std::uint16_t quante;  // how many cells, all in a row of the index
+};
+
+// One command's change: runs of neighbouring cells, each with the values
+// they had before the command and after it.
+struct Passo {
+    std::vector<Tratto> tratti;
+    // For each run in turn, its cells' values before the change, then after.
+    std::vector<std::int32_t> valori;
+};
+
+// The list of steps and how far undo has gone back in it.
+struct Storia {
+    std::deque<Passo> passi;
+    std::size_t fatti = 0;  // the steps before this one are done; from here on, undone
+};
 
 // How many changes undo can take back, the oldest forgotten first.
 inline constexpr std::size_t PASSI_MASSIMI = 1000;

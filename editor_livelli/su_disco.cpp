@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "griglia_intera.h"
+#include "sessione.h"
 
 namespace {
 
-Schema su_disco{};
+Schema& su_disco = sessione.su_disco;
 
 }  // namespace
 

@@ -1,0 +1,4 @@
+// The session's one instance.
+#include "sessione.h"
+
+Sessione sessione;

@@ -1,0 +1,22 @@
+// The editor's whole session in one record: everything the editor keeps
+// from one command to the next. Each module works on its own field; the
+// hang-up copy's handler reads the record through one pointer.
+#pragma once
+
+#include "copia_hup.h"
+#include "file_livello.h"
+#include "schema.h"
+#include "stato_ingresso.h"
+#include "storia.h"
+
+struct Sessione {
+    Schema schema;            // the grid being edited (tests may hand the commands a grid of their own)
+    FileLivello livello;      // the level file's name, and whether save asks before writing over it
+    Schema su_disco;          // what the level file holds, after the last save or load
+    Storia storia;            // the changes undo can take back and redo put back
+    StatoIngresso ingresso;   // standard input: the paste queue, Ctrl-C, the end of input
+    CopiaHup copia;           // the hang-up copy's names and buffers, made before any signal
+};
+
+// The one session of this process.
+extern Sessione sessione;
