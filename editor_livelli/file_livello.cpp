@@ -143,9 +143,13 @@ void comando_load(Schema& schema, const Argomenti&)
                                               letto.byte.size());
     Schema caricato = schema;
     sovrapponi_immagine(caricato, byte);
-    assegna_schema(schema, caricato);
     // Cells the file did not reach still hold unsaved work.
     Schema su_disco{};
     sovrapponi_immagine(su_disco, byte);
+    // The grid and what the disk holds change together: a hang-up between
+    // the two would copy a grid the file already holds.
+    const Trattenuti t = trattieni_chiusura();
+    assegna_schema(schema, caricato);
     ricorda_su_disco(su_disco);
+    rilascia(t);
 }
