@@ -12,19 +12,23 @@ radice=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 MUTAZIONI=$(cat <<'LISTA'
 livello/trasferimento.cpp ~ os.scrivi(fd, p + fatti, quanti - fatti) ~ os.scrivi(fd, p, quanti - fatti) ~ short write: the pointer does not advance
 livello/trasferimento.cpp ~ os.leggi(fd, p + totale, quanti - totale) ~ os.leggi(fd, p, quanti - totale) ~ short read: every chunk to the buffer's start
-editor_livelli/file_livello.cpp ~ operazioni_file().tronca(fd, static_cast<off_t>(immagine.size())) == 0 ~ true ~ overwrite keeps an old, longer file's tail
+livello/scrittura_sul_posto.cpp ~ os.tronca(file.fd, lunghezza_nuova) == 0 ~ true ~ overwrite keeps an old, longer file's tail
 editor_livelli/file_livello.cpp ~ modi | O_NONBLOCK, 0666 ~ modi | O_NONBLOCK, 0644 ~ new file 0644 instead of 0666 less the umask
-editor_livelli/file_livello.cpp ~     if (salvati >= 0) { ~     if (false) { ~ failed overwrite: old bytes not put back
+livello/scrittura_sul_posto.cpp ~     if (salvati >= 0) { ~     if (false) { ~ failed overwrite: old bytes not put back
 editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore scrittura file", errore)); ~         (void)errore; ~ dropped report of a failed write
 editor_livelli/file_livello.cpp ~ letto.aperto ? "errore lettura file" ~ false ? "errore lettura file" ~ a failed read reported as a failed open
-editor_livelli/ingresso.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
-editor_livelli/copia_hup.cpp ~ memcmp(schema, &copia.su_disco, sizeof *schema) == 0) ~ false) ~ hang-up copy written without changes
-editor_livelli/copia_hup.cpp ~     ::unlink(temporaneo);<NL>    return false; ~     return false; ~ hang-up copy: a failed temporary left behind
-editor_livelli/copia_hup.cpp ~ if (scrivi_in(copia.in_casa)) ~ if (false) ~ hang-up copy: no fall-back to the home folder
-editor_livelli/file_livello.cpp ~     Schema caricato = schema;<NL>    sovrapponi_immagine(caricato, byte);<NL>    assegna_schema(schema, caricato); ~     sovrapponi_immagine(schema, byte); ~ load lays the file over the grid in place, where a hang-up sees it half done
-editor_livelli/ingresso.cpp ~ if (!terminale || (errore != 0 && errore != EIO)) ~ if (!terminale || errore != 0) ~ a closed terminal's failed read taken for the end of a script
-editor_livelli/file_livello.cpp ~         ricorda_su_disco(schema); ~         (void)0; ~ a save not remembered as saved
-editor_livelli/copia_hup.cpp ~     std::signal(SIGXFSZ, SIG_IGN); ~  ~ the file-size limit kills the editor
+editor_livelli/risposte.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
+editor_livelli/copia_hup.cpp ~ memcmp(schema, &protetta->su_disco, sizeof *schema) == 0) ~ false) ~ hang-up copy written without changes
+livello/copia_da_gestore.cpp ~     (void)os.cancella(spazio.temporaneo);<NL>    return false; ~     return false; ~ hang-up copy: a failed temporary left behind
+editor_livelli/copia_hup.cpp ~ if (copia_da_gestore(copia.in_casa, ~ if (false) ~ hang-up copy: no fall-back to the home folder
+livello/scrittura_sul_posto.cpp ~     if (errore != 0 && da_togliere) ~     if (false) ~ a failed save of a new file leaves it torn
+livello/copia_da_gestore.cpp ~     if (!destinazione.nome_proprio) { ~     if (true) { ~ a copy at home replaces another rescue
+livello/copia_da_gestore.cpp ~         return info.st_mode & 0666; ~         return 0666; ~ a private level's copy readable by all
+editor_livelli/copia_hup.cpp ~ {SIGHUP, SIGTERM, SIGQUIT, SIGPIPE}) ~ {SIGHUP, SIGTERM}) ~ a closed output or Ctrl-\ leaves no copy
+editor_livelli/file_livello.cpp ~     Schema caricato = schema;<NL>    sovrapponi_immagine(caricato, byte); ~     sovrapponi_immagine(schema, byte);<NL>    Schema caricato = schema; ~ load lays the file over the grid in place, where a hang-up sees it half done
+editor_livelli/terminale_ingresso.cpp ~ if (!sessione.ingresso.terminale || (errore != 0 && errore != EIO)) ~ if (!sessione.ingresso.terminale || errore != 0) ~ a closed terminal's failed read taken for the end of a script
+editor_livelli/file_livello.cpp ~     ricorda_su_disco(schema); ~     (void)0; ~ a save not remembered as saved
+editor_livelli/main.cpp ~     std::signal(SIGXFSZ, SIG_IGN); ~  ~ the file-size limit kills the editor
 livello/lettura.cpp ~ + BLOCCO, modo.massimo) ~ , modo.massimo) ~ a file read whole held twice over
 livello/lettura.cpp ~         errore = passato ? 0 : ENXIO; ~         errore = 0; ~ a FIFO without a writer read as an empty file
 livello/schema.cpp ~ (b << 8) ~ (b << 9) ~ encoding: b shifted wrong
@@ -40,10 +44,10 @@ editor_livelli/comandi.cpp ~     for (int colonna = 0; colonna < COLONNE; ++colo
 editor_livelli/comandi.cpp ~         p = scrivi_byte(p, t.a); ~         p = scrivi_byte(p, t.b); ~ show: a swapped for b
 editor_livelli/comandi.cpp ~ testo.remove_prefix(fine == std::string_view::npos ? testo.size() : fine + 1); ~ testo.remove_prefix(fine == std::string_view::npos ? testo.size() : fine + 2); ~ edit: groups misread
 editor_livelli/comandi.cpp ~     assegna_schema(schema, Schema{}); ~     cella(schema, 0, 0) = 0; ~ null clears one cell
-editor_livelli/ingresso.cpp ~ return terminale && c == '\r' ? '\n' : c; ~ return c; ~ typed-ahead answer: CR is no line end
-editor_livelli/ingresso.cpp ~ const std::size_t fine = riga.find_first_of("\n\r"); ~ const std::size_t fine = std::string::npos; ~ a paste runs only its first line
-editor_livelli/ingresso.cpp ~         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {<NL>            attendi_ingresso(); ~         } else if (false) {<NL>            attendi_ingresso(); ~ non-blocking input read as its end
-editor_livelli/ingresso.cpp ~             annullata = true; ~             annullata = false; ~ Ctrl-C runs the line typed so far
+editor_livelli/risposte.cpp ~ return ingresso.terminale && c == '\r' ? '\n' : c; ~ return c; ~ typed-ahead answer: CR is no line end
+editor_livelli/coda_ingresso.cpp ~ const std::size_t fine = riga.find_first_of("\n\r"); ~ const std::size_t fine = std::string::npos; ~ a paste runs only its first line
+editor_livelli/risposte.cpp ~         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {<NL>            attendi_ingresso(); ~         } else if (false) {<NL>            attendi_ingresso(); ~ non-blocking input read as its end
+editor_livelli/ingresso.cpp ~             ingresso.annullata = true; ~             ingresso.annullata = false; ~ Ctrl-C runs the line typed so far
 editor_livelli/interprete.cpp ~     if (!ingresso_da_terminale() || ingresso_perduto() || !schema_modificato(schema)) ~     if (!ingresso_da_terminale() || ingresso_perduto() || (schema_modificato(schema) && false)) ~ quit asks even with nothing unsaved
 editor_livelli/storia.cpp ~     storia.passi.resize(storia.fatti); ~  ~ a new change keeps the undone ones in the list
 editor_livelli/storia.h ~ PASSI_MASSIMI = 1000 ~ PASSI_MASSIMI = 999 ~ fewer than 1,000 changes taken back
@@ -87,7 +91,7 @@ livello/sostituzione.cpp ~             come_il_vecchio(fd, vecchio); ~          
 livello/sostituzione.cpp ~     const std::string bersaglio = destinazione(nome, errore); ~     const std::string bersaglio = nome; (void)destinazione; ~ a link replaced by a plain file
 livello/sostituzione.cpp ~     proteggi();<NL> ~     (void)proteggi;<NL> ~ SIGINT leaves the temporary file
 livello/sostituzione.cpp ~     base.resize(std::min(base.size(), std::size_t{NAME_MAX} - 1 - SUFFISSO));<NL> ~ <NL> ~ a long target name makes the temporary name too long
-editor_livelli/file_livello.cpp ~     riuscito = riuscito && sincronizza(fd); ~     (void)0; ~ a save said done before it is on the disk
+livello/scrittura_sul_posto.cpp ~     riuscito = riuscito && sincronizza(file.fd); ~     (void)0; ~ a save said done before it is on the disk
 converti_livello/tmx_lettura.cpp ~     if (gid & BIT_CAPOVOLTA) ~     if (false) ~ a flipped tile read as its value
 converti_livello/tmx_lettura.cpp ~ compressione == "zlib" ? MAX_WBITS : 16 + MAX_WBITS ~ MAX_WBITS ~ gzip layers not read
 converti_livello/tmx_lettura.cpp ~         if (trovato)<NL>            return fallito ~         if (false)<NL>            return fallito ~ a repeated layer taken
