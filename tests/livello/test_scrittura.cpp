@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 // The call made to fail, and how: a write takes `dopo` bytes and then
 // fails, the others fail at once.
-enum class Chiamata { nessuna, apri, scrivi, tronca, sincronizza, chiudi, rinomina };
+enum class Chiamata { nessuna, apri, scrivi, leggi_da, tronca, sincronizza, chiudi, rinomina };
 
 struct Guasto {
     Chiamata chiamata = Chiamata::nessuna;
@@ -65,6 +65,18 @@ OperazioniFile con_guasto(Guasto g)
                 return fallisci(guasto.errore);
             }
             const ssize_t n = ::write(fd, dati, std::min(quanti, resto));
+            if (n > 0)
+                scritti_finora += static_cast<std::size_t>(n);
+            return n;
+        };
+        break;
+    case Chiamata::leggi_da:
+        // The safety copy cannot be read; the write then takes `dopo` bytes.
+        os.leggi_da = [](int, void*, std::size_t, off_t) -> ssize_t { return fallisci(EIO); };
+        os.scrivi = [](int fd, const void* dati, std::size_t quanti) -> ssize_t {
+            if (scritti_finora >= guasto.dopo)
+                return fallisci(guasto.errore);
+            const ssize_t n = ::write(fd, dati, std::min(quanti, guasto.dopo - scritti_finora));
             if (n > 0)
                 scritti_finora += static_cast<std::size_t>(n);
             return n;
@@ -184,24 +196,29 @@ TEST(ScritturaSulPosto, OgniChiamataCheFallisce)
     }
 }
 
-TEST(ScritturaSulPosto, UnFileNonLeggibileRestaComeIlSistemaLoLascia)
+TEST(ScritturaSulPosto, SenzaCopiaDiSicurezzaRestaComeIlSistemaLoLascia)
 {
-    // Written but not readable through the descriptor: no safety copy, so
-    // the bytes that went in stay, over the rest of the old ones.
-    CartellaTemporanea cartella;
-    const std::string nome = cartella.file("level.map");
-    const std::string vecchio = byte_vari(9000, 1);
-    scrivi_file(nome, vecchio);
-    FileDaScrivere file;
-    file.fd = ::open(nome.c_str(), O_WRONLY | O_CLOEXEC);
-    file.sul_vecchio = file_regolare(file.fd, file.lunghezza);
-    int errore = 0;
-    {
-        const Tavola tavola({Chiamata::scrivi, ENOSPC, 4096});
-        errore = scrivi_sul_posto(file, come_byte(NUOVI));
+    // Written but not readable through the descriptor, or its old bytes
+    // not read back: no safety copy, so the bytes that went in stay, over
+    // the rest of the old ones, and the write's own failure is the one told.
+    for (const bool leggibile : {false, true}) {
+        SCOPED_TRACE(leggibile ? "the safety copy's read fails" : "open for writing only");
+        CartellaTemporanea cartella;
+        const std::string nome = cartella.file("level.map");
+        const std::string vecchio = byte_vari(9000, 1);
+        scrivi_file(nome, vecchio);
+        FileDaScrivere file;
+        file.fd = ::open(nome.c_str(), (leggibile ? O_RDWR : O_WRONLY) | O_CLOEXEC);
+        file.sul_vecchio = file_regolare(file.fd, file.lunghezza);
+        file.leggibile = leggibile;
+        int errore = 0;
+        {
+            const Tavola tavola({leggibile ? Chiamata::leggi_da : Chiamata::scrivi, ENOSPC, 4096});
+            errore = scrivi_sul_posto(file, come_byte(NUOVI));
+        }
+        EXPECT_EQ(errore, ENOSPC);
+        EXPECT_TRUE(leggi_file(nome) == NUOVI.substr(0, 4096) + vecchio.substr(4096));
     }
-    EXPECT_EQ(errore, ENOSPC);
-    EXPECT_TRUE(leggi_file(nome) == NUOVI.substr(0, 4096) + vecchio.substr(4096));
 }
 
 std::string nome_conteso;
