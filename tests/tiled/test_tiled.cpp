@@ -114,6 +114,14 @@ protected:
         scrivi_file(estensioni() + "/sonda.js", SONDA);
     }
 
+    // A 64 KiB tmpfs at `punto`, for a disk that fills; only root may mount one.
+    static bool monta_disco_piccolo(const std::string& punto)
+    {
+        fs::create_directory(punto);
+        const std::string comando = "mount -t tmpfs -o size=64k tmpfs " + punto + " 2>/dev/null";
+        return ::geteuid() == 0 && std::system(comando.c_str()) == 0;
+    }
+
     Esito tiled(std::vector<std::string> argomenti) const
     {
         argomenti.insert(argomenti.begin(), "/usr/bin/tiled");
@@ -334,9 +342,7 @@ TEST_F(Tiled, SuUnDiscoPienoIlSalvataggioFallitoSiDice)
     // The save must say it failed, so that Tiled keeps the map unsaved.
     con_estensione();
     const std::string punto = cartella.file("piccolo");
-    fs::create_directory(punto);
-    const std::string comando = "mount -t tmpfs -o size=64k tmpfs " + punto + " 2>/dev/null";
-    if (::geteuid() != 0 || std::system(comando.c_str()) != 0)
+    if (!monta_disco_piccolo(punto))
         GTEST_SKIP() << "cannot mount a small tmpfs here";
     const std::string livello = livelli()[1];
     scrivi_file(cartella.file("l.map"), livello);
@@ -361,9 +367,7 @@ TEST_F(Tiled, SuUnDiscoQuasiPienoIlVecchioLivelloResta)
     // says why the save failed.
     con_estensione();
     const std::string punto = cartella.file("piccolo");
-    fs::create_directory(punto);
-    const std::string comando = "mount -t tmpfs -o size=64k tmpfs " + punto + " 2>/dev/null";
-    if (::geteuid() != 0 || std::system(comando.c_str()) != 0)
+    if (!monta_disco_piccolo(punto))
         GTEST_SKIP() << "cannot mount a small tmpfs here";
     const std::string vecchio = livelli()[2] + "il vecchio obiettivo";
     scrivi_file(cartella.file("l.map"), livelli()[1]);
