@@ -25,10 +25,9 @@ void disegna_tessera(std::vector<unsigned char>& pixel, const char* nome, int va
 {
     const int x0 = (valore % TESSERE_PER_RIGA) * LATO_TESSERA;
     const int y0 = (valore / TESSERE_PER_RIGA) * LATO_TESSERA;
-    const int larghezza = TESSERE_PER_RIGA * LATO_TESSERA;
     const Colore fondo = colore_tessera(nome, valore);
     const auto metti = [&](int x, int y, Colore c) {
-        unsigned char* p = &pixel[static_cast<std::size_t>(((y0 + y) * larghezza + x0 + x) * 4)];
+        unsigned char* p = &pixel[static_cast<std::size_t>(((y0 + y) * LATO_FIGURA + x0 + x) * 4)];
         p[0] = c.r;
         p[1] = c.g;
         p[2] = c.b;
@@ -48,15 +47,14 @@ void disegna_tessera(std::vector<unsigned char>& pixel, const char* nome, int va
 
 std::vector<unsigned char> dipingi_tessere(const char* nome, std::string& errore)
 {
-    const int lato = TESSERE_PER_RIGA * LATO_TESSERA;
-    std::vector<unsigned char> pixel(static_cast<std::size_t>(lato * lato * 4));
+    std::vector<unsigned char> pixel(static_cast<std::size_t>(LATO_FIGURA * LATO_FIGURA * 4));
     for (int valore = 0; valore < TESSERE; ++valore)
         disegna_tessera(pixel, nome, valore);
 
     png_image immagine{};
     immagine.version = PNG_IMAGE_VERSION;
-    immagine.width = static_cast<png_uint_32>(lato);
-    immagine.height = static_cast<png_uint_32>(lato);
+    immagine.width = static_cast<png_uint_32>(LATO_FIGURA);
+    immagine.height = static_cast<png_uint_32>(LATO_FIGURA);
     immagine.format = PNG_FORMAT_RGBA;
     png_alloc_size_t quanti = 0;
     // The first call measures, the second writes.

@@ -7,9 +7,10 @@
 #include <span>
 #include <string>
 
-inline constexpr int LATO_TESSERA = 16;
+inline constexpr int LATO_TESSERA = 16;  // pixels, as the preview draws a cell
 inline constexpr int TESSERE_PER_RIGA = 16;  // 16 x 16 tiles: 256 x 256 pixels
 inline constexpr int TESSERE = 256;
+inline constexpr int LATO_FIGURA = TESSERE_PER_RIGA * LATO_TESSERA;  // a picture's side, in pixels
 
 inline constexpr const char* NOME_BLOCCHI = "blocchi";
 inline constexpr const char* NOME_BYTE = "byte";

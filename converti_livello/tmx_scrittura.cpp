@@ -38,6 +38,18 @@ std::string colore_di_sfondo()
     return colore;
 }
 
+// " width=\"W\" height=\"H\"", in tiles for the map and its layers, in pixels
+// for a picture.
+std::string dimensioni(int larghezza, int altezza)
+{
+    return " width=\"" + std::to_string(larghezza) + "\" height=\"" + std::to_string(altezza) + "\"";
+}
+
+std::string lato_tessere()
+{
+    return " tilewidth=\"" + std::to_string(LATO_TESSERA) + "\" tileheight=\"" + std::to_string(LATO_TESSERA) + "\"";
+}
+
 }  // namespace
 
 std::size_t fuori_da_xml(std::string_view obiettivo)
@@ -56,24 +68,24 @@ std::string tmx_del_livello(const Schema& schema, std::string_view tessere, std:
     std::string testo =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<map version=\"1.8\" tiledversion=\"1.8.2\" orientation=\"orthogonal\" "
-        "renderorder=\"right-down\" width=\"50\" height=\"37\" tilewidth=\"16\" tileheight=\"16\" "
-        "infinite=\"0\" backgroundcolor=\"" + colore_di_sfondo() + "\" nextlayerid=\"5\" nextobjectid=\"1\">\n";
+        "renderorder=\"right-down\"" + dimensioni(COLONNE, RIGHE) + lato_tessere() +
+        " infinite=\"0\" backgroundcolor=\"" + colore_di_sfondo() + "\" nextlayerid=\"5\" nextobjectid=\"1\">\n";
     if (!obiettivo.empty())
         testo += " <properties>\n  <property name=\"obiettivo\" value=\"" + in_attributo(obiettivo) +
                  "\"/>\n </properties>\n";
     const std::string cartella = tessere.empty() ? std::string() : in_attributo(tessere) + "/";
     for (const char* nome : {NOME_BLOCCHI, NOME_BYTE}) {
         const std::string primo = std::to_string(primo_gid(nome));
-        testo += std::string(" <tileset firstgid=\"") + primo + "\" name=\"" + nome +
-                 "\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" columns=\"16\">\n"
-                 "  <image source=\"" + cartella + file_tessere(nome) + "\" width=\"256\" height=\"256\"/>\n"
-                 " </tileset>\n";
+        testo += std::string(" <tileset firstgid=\"") + primo + "\" name=\"" + nome + "\"" + lato_tessere() +
+                 " tilecount=\"" + std::to_string(TESSERE) + "\" columns=\"" + std::to_string(TESSERE_PER_RIGA) +
+                 "\">\n  <image source=\"" + cartella + file_tessere(nome) + "\"" + dimensioni(LATO_FIGURA, LATO_FIGURA) +
+                 "/>\n </tileset>\n";
     }
     int id = 1;
     for (const Strato& strato : STRATI) {
         // Only the block layer shows at first: the map looks like the preview.
         testo += " <layer id=\"" + std::to_string(id++) + "\" name=\"" + strato.nome +
-                 "\" width=\"50\" height=\"37\"" + (strato.spostamento == 0 ? "" : " visible=\"0\"") +
+                 "\"" + dimensioni(COLONNE, RIGHE) + (strato.spostamento == 0 ? "" : " visible=\"0\"") +
                  ">\n  <data encoding=\"csv\">\n";
         const std::uint32_t primo = primo_gid(strato.tileset);
         for (int riga = 0; riga < RIGHE; ++riga) {

@@ -92,26 +92,26 @@ livello/sostituzione.cpp ~     const std::string bersaglio = destinazione(nome, 
 livello/sostituzione.cpp ~     proteggi();<NL> ~     (void)proteggi;<NL> ~ SIGINT leaves the temporary file
 livello/sostituzione.cpp ~     base.resize(std::min(base.size(), std::size_t{NAME_MAX} - 1 - SUFFISSO));<NL> ~ <NL> ~ a long target name makes the temporary name too long
 livello/scrittura_sul_posto.cpp ~     riuscito = riuscito && sincronizza(file.fd); ~     (void)0; ~ a save said done before it is on the disk
-converti_livello/tmx_lettura.cpp ~     if (gid & BIT_CAPOVOLTA) ~     if (false) ~ a flipped tile read as its value
-converti_livello/tmx_lettura.cpp ~ compressione == "zlib" ? MAX_WBITS : 16 + MAX_WBITS ~ MAX_WBITS ~ gzip layers not read
-converti_livello/tmx_lettura.cpp ~         if (trovato)<NL>            return fallito ~         if (false)<NL>            return fallito ~ a repeated layer taken
-converti_livello/tmx_lettura.cpp ~ { return g < t.primo; } ~ { return g <= t.primo; } ~ a tile given to the wrong tileset
-converti_livello/tmx_lettura.cpp ~ tileset.erase(std::unique(tileset.begin(), ~ tileset.erase(std::unique(tileset.end(), ~ of two tilesets at one firstgid the last stands
-converti_livello/tmx_lettura.cpp ~ else if (!numero(campo, gid[quanti])) ~ else if (!numero(campo, gid[quanti]) && false) ~ an XML tile's junk gid taken as a tile
-converti_livello/tmx_lettura.cpp ~ > MASSIMO_ELEMENTI) ~ > MASSIMO_ELEMENTI * 64) ~ a map of junk elements parsed whole
-converti_livello/tmx_lettura.cpp ~ (std::filesystem::path(cartella) / sorgente).string() ~ cartella + "/" + sorgente ~ an absolute tileset source looked for beside the map
-converti_livello/tmx_lettura.cpp ~ auto voce = sorgenti.find(file); ~ auto voce = sorgenti.end(); ~ a .tsx read again for every tileset naming it
+converti_livello/tmx_tileset.cpp ~     if (gid & BIT_CAPOVOLTA) ~     if (false) ~ a flipped tile read as its value
+converti_livello/decodifica.cpp ~ 16 + MAX_WBITS ~ MAX_WBITS ~ gzip layers not read
+converti_livello/tmx_lettura.cpp ~         if (trovato)<NL>            return fallito(std::string("strato ~         if (false)<NL>            return fallito(std::string("strato ~ a repeated layer taken
+converti_livello/tmx_tileset.cpp ~ { return g < t.primo; } ~ { return g <= t.primo; } ~ a tile given to the wrong tileset
+converti_livello/tmx_tileset.cpp ~ tileset.erase(std::unique(tileset.begin(), ~ tileset.erase(std::unique(tileset.end(), ~ of two tilesets at one firstgid the last stands
+converti_livello/tmx_dati.cpp ~ else if (!numero(campo, gid[quanti])) ~ else if (!numero(campo, gid[quanti]) && false) ~ an XML tile's junk gid taken as a tile
+converti_livello/tmx_xml.cpp ~ > MASSIMO_ELEMENTI) ~ > MASSIMO_ELEMENTI * 64) ~ a map of junk elements parsed whole
+converti_livello/tmx_tileset.cpp ~ (std::filesystem::path(cartella) / sorgente).string() ~ cartella + "/" + sorgente ~ an absolute tileset source looked for beside the map
+converti_livello/tmx_tileset.cpp ~ auto voce = sorgenti.find(file); ~ auto voce = sorgenti.end(); ~ a .tsx read again for every tileset naming it
 converti_livello/tmx_lettura.cpp ~ {MASSIMO_FILE_TILED, true, nullptr} ~ {MASSIMO_FILE_TILED, false, nullptr} ~ a map or .tsx FIFO refused with its writer there
-converti_livello/tmx_lettura.cpp ~ if (chiari.size() != CELLE * 4) ~ if (chiari.size() < CELLE * 4) ~ base64 data too long taken
-converti_livello/tmx_lettura.cpp ~     if (suo != nullptr && !suo->nostro) ~     if (false) ~ a tile of another tileset read as a value
+converti_livello/tmx_dati.cpp ~ if (chiari.size() != CELLE * 4) ~ if (chiari.size() < CELLE * 4) ~ base64 data too long taken
+converti_livello/tmx_tileset.cpp ~     if (suo != nullptr && !suo->nostro) ~     if (false) ~ a tile of another tileset read as a value
 converti_livello/tmx_lettura.cpp ~     tralasciati_in(mappa, tralasciati); ~     (void)mappa; ~ left-out layers not said
 converti_livello/tmx_strati.h ~ {"c_alto", 24, NOME_BYTE} ~ {"c_alto", 23, NOME_BYTE} ~ c's high byte in the wrong bits
 converti_livello/pittura_tessere.cpp ~ (LATO_TESSERA - larghezza_numero(valore, 1)) / 2, 6, 1, ~ (LATO_TESSERA - larghezza_numero(valore, 1)) / 2 - 2, 0, 1, ~ the label on a tile's corner
 livello/pittura_cifre.cpp ~ if (cifra[y] & (4 >> x)) ~ if (cifra[y] & (1 << x)) ~ digits painted mirrored
 converti_livello/pittura_tessere.cpp ~         return colore_blocco(valore); ~         return colore_blocco(valore + 1); ~ tiles in the wrong colours
-converti_livello/converti_livello.cpp ~         } else if (presente.byte != ~         } else if (false && presente.byte != ~ a game's own picture of that name replaced
-converti_livello/converti_livello.cpp ~ for (const char* nome : tessere_mancanti(cartella)) { ~ for (const char* nome : {NOME_BLOCCHI, NOME_BYTE}) { ~ our own pictures rewritten at every conversion
-converti_livello/converti_livello.cpp ~     if (!lettura.riuscita) ~     if (false) ~ a bad map converted all the same
+converti_livello/scrittura.cpp ~         } else if (presente.byte != ~         } else if (false && presente.byte != ~ a game's own picture of that name replaced
+converti_livello/scrittura.cpp ~ for (const char* nome : tessere_mancanti(cartella)) ~ for (const char* nome : {NOME_BLOCCHI, NOME_BYTE}) ~ our own pictures rewritten at every conversion
+converti_livello/da_tmx.cpp ~     if (!lettura.riuscita) ~     if (false) ~ a bad map converted all the same
 LISTA
 )
 

@@ -1,0 +1,11 @@
+// The converter's one way to end on an error.
+#include "messaggi.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void esci(const std::string& messaggio)
+{
+    std::fprintf(stderr, "converti_livello: %s\n", messaggio.c_str());
+    std::exit(1);
+}

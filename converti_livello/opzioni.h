@@ -1,0 +1,37 @@
+// The converter's command line: its options, and the direction its two
+// files' extensions ask for.
+#pragma once
+
+inline constexpr const char* USO =
+    "usage: converti_livello [--tessere CARTELLA] [--rigoroso] IN OUT\n"
+    "\tIN.map OUT.tmx:\til livello come mappa di Tiled (con le figure delle tessere accanto:\n"
+    "\t\t\tconverti_livello.blocchi.png e converti_livello.byte.png)\n"
+    "\tIN.tmx OUT.map:\tla mappa di Tiled come livello\n"
+    "\t--tessere CARTELLA:\tla mappa prende le figure da CARTELLA e nessuna è scritta\n"
+    "\t--rigoroso:\tnulla va perso: ciò che OUT non può tenere ferma la conversione\n"
+    "\t\t\tprima che si scriva qualcosa (stato 1)\n"
+    "\t-h, --help:\tquesto messaggio\n";
+
+struct OpzioniConversione {
+    const char* tessere = nullptr;  // --tessere: where the map's pictures are; nullptr: beside it
+    bool rigoroso = false;          // --rigoroso
+};
+
+enum class Direzione {
+    AIUTO,       // -h or --help alone: USO on standard output, status 0
+    SBAGLIATA,   // USO on standard error, status 1
+    DA_LIVELLO,  // IN.map OUT.tmx
+    DA_TMX,      // IN.tmx OUT.map, never with --tessere
+};
+
+struct Conversione {
+    Direzione direzione;
+    const char* dentro;  // IN, for DA_LIVELLO and DA_TMX
+    const char* fuori;   // OUT
+    OpzioniConversione opzioni;
+};
+
+// The arguments point into argv. Options come before IN and OUT, each once;
+// --tessere takes a folder that is not empty; IN and OUT do not start
+// with '-'. Nothing is printed and nothing ends: main does.
+Conversione leggi_conversione(int argc, char** argv);
