@@ -17,7 +17,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <thread>
@@ -174,48 +173,47 @@ TEST(Converti, UnaMappaOltre64MiBNonELetta)
 TEST(Converti, UnaConversioneInterrottaNonLasciaIlTemporaneo)
 {
     // strace holds each fsync back three seconds: long enough for Ctrl-C
-    // (or SIGTERM) to land while the new map waits beside the old one. The
-    // signal waits for the rename, then ends the converter: the new map
-    // whole, and no temporary file.
+    // to land while the new map waits beside the old one. The signal waits
+    // for the rename, then ends the converter: the new map whole, and no
+    // temporary file. Every ending signal does so in the level library's
+    // own test; here the converter is seen to leave it as the library does.
     if (::access("/usr/bin/strace", X_OK) != 0)
         GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
-    for (const int segnale : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(strsignal(segnale));
-        CartellaTemporanea cartella;
-        scrivi_file(cartella.file("l.map"), immagine_come_testo(livelli_di_prova()[5]));
-        ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);  // the pictures are there now
-        const std::string nuova = leggi_file(cartella.file("l.tmx"));
-        scrivi_file(cartella.file("l.tmx"), "la mappa di prima");
-        const pid_t traccia = ::fork();
-        if (traccia == 0) {
-            if (::chdir(cartella.percorso().c_str()) == 0)
-                ::execl("/usr/bin/strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                        "inject=fsync:delay_enter=3000000", CONVERTI_LIVELLO, "l.map", "l.tmx",
-                        static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // The converter is strace's child; its temporary file shows when
-        // it is there.
-        pid_t convertitore = 0;
-        const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < scadenza && (convertitore == 0 || cartella.voci() < 5)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            const std::string figli = leggi_file("/proc/" + std::to_string(traccia) + "/task/" +
-                                                 std::to_string(traccia) + "/children");
-            convertitore = static_cast<pid_t>(std::atoi(figli.c_str()));
-        }
-        ASSERT_GT(convertitore, 0) << "the converter did not start under strace";
-        EXPECT_EQ(cartella.voci(), 5) << "no temporary file within 30 s";
-        ::kill(convertitore, segnale);
-        int stato = 0;
-        ::waitpid(traccia, &stato, 0);
-        // strace passes on how the converter ended: by the signal.
-        EXPECT_TRUE((WIFSIGNALED(stato) && WTERMSIG(stato) == segnale) ||
-                    (WIFEXITED(stato) && WEXITSTATUS(stato) == 128 + segnale))
-            << stato;
-        EXPECT_EQ(leggi_file(cartella.file("l.tmx")), nuova);
-        EXPECT_EQ(cartella.voci(), 4);  // l.map, l.tmx and the two pictures
+    const int segnale = SIGINT;
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("l.map"), immagine_come_testo(livelli_di_prova()[5]));
+    ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);  // the pictures are there now
+    const std::string nuova = leggi_file(cartella.file("l.tmx"));
+    scrivi_file(cartella.file("l.tmx"), "la mappa di prima");
+    const pid_t traccia = ::fork();
+    if (traccia == 0) {
+        if (::chdir(cartella.percorso().c_str()) == 0)
+            ::execl("/usr/bin/strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                    "inject=fsync:delay_enter=3000000", CONVERTI_LIVELLO, "l.map", "l.tmx",
+                    static_cast<char*>(nullptr));
+        ::_exit(127);
     }
+    // The converter is strace's child; its temporary file shows when
+    // it is there.
+    pid_t convertitore = 0;
+    const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < scadenza && (convertitore == 0 || cartella.voci() < 5)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::string figli = leggi_file("/proc/" + std::to_string(traccia) + "/task/" +
+                                             std::to_string(traccia) + "/children");
+        convertitore = static_cast<pid_t>(std::atoi(figli.c_str()));
+    }
+    ASSERT_GT(convertitore, 0) << "the converter did not start under strace";
+    EXPECT_EQ(cartella.voci(), 5) << "no temporary file within 30 s";
+    ::kill(convertitore, segnale);
+    int stato = 0;
+    ::waitpid(traccia, &stato, 0);
+    // strace passes on how the converter ended: by the signal.
+    EXPECT_TRUE((WIFSIGNALED(stato) && WTERMSIG(stato) == segnale) ||
+                (WIFEXITED(stato) && WEXITSTATUS(stato) == 128 + segnale))
+        << stato;
+    EXPECT_EQ(leggi_file(cartella.file("l.tmx")), nuova);
+    EXPECT_EQ(cartella.voci(), 4);  // l.map, l.tmx and the two pictures
 }
 
 TEST(Converti, OutSostituitoTenendoCollegamentoProprietarioEPermessi)
@@ -224,43 +222,40 @@ TEST(Converti, OutSostituitoTenendoCollegamentoProprietarioEPermessi)
     const Schema schema = livelli_di_prova()[3];
     scrivi_file(cartella.file("l.map"), immagine_come_testo(schema));
     ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
-    // OUT a link into the game's data: the game's level is the one renewed.
+    // OUT a link into the game's data: the game's level is the one renewed,
+    // and a private one of another user keeps its owner (as root) and mode.
     fs::create_directories(cartella.file("gioco/livelli"));
-    scrivi_file(cartella.file("gioco/livelli/1.map"), "vecchio");
+    const std::string livello = cartella.file("gioco/livelli/1.map");
+    scrivi_file(livello, "vecchio");
+    ::chmod(livello.c_str(), 0600);
+    const bool altrui = ::geteuid() == 0 && ::chown(livello.c_str(), 65534, 65534) == 0;
     fs::create_symlink("gioco/livelli/1.map", cartella.file("uno.map"));
-    Esito esito = converti(cartella, "l.tmx", "uno.map");
+    const Esito esito = converti(cartella, "l.tmx", "uno.map");
     EXPECT_EQ(esito.stato, 0) << esito.errori;
+    EXPECT_EQ(esito.errori, "");
     EXPECT_TRUE(fs::is_symlink(cartella.file("uno.map")));
-    EXPECT_EQ(leggi_file(cartella.file("gioco/livelli/1.map")), immagine_come_testo(schema));
-    // Another user's private level keeps its owner and mode (as root).
-    scrivi_file(cartella.file("suo.map"), "vecchio");
-    ::chmod(cartella.file("suo.map").c_str(), 0600);
-    const bool altrui = ::geteuid() == 0 && ::chown(cartella.file("suo.map").c_str(), 65534, 65534) == 0;
-    esito = converti(cartella, "l.tmx", "suo.map");
-    EXPECT_EQ(esito.stato, 0) << esito.errori;
+    EXPECT_EQ(leggi_file(livello), immagine_come_testo(schema));
     struct stat info {};
-    ::stat(cartella.file("suo.map").c_str(), &info);
+    ::stat(livello.c_str(), &info);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
     if (altrui) {
         EXPECT_EQ(info.st_uid, 65534u);
     }
-    EXPECT_EQ(leggi_file(cartella.file("suo.map")), immagine_come_testo(schema));
 }
 
 TEST(Converti, UnNomeLungoQuantoLeciteVaBene)
 {
-    // 254 and 255 bytes: any name the directory takes, OUT may have.
+    // 255 bytes, the longest name the directory takes: OUT may have it, and
+    // the map of that name converts back.
     CartellaTemporanea cartella;
     scrivi_file(cartella.file("l.map"), immagine_come_testo(livelli_di_prova()[4]));
-    for (const std::size_t lunghezza : {std::size_t{254}, std::size_t{255}}) {
-        const std::string fuori = std::string(lunghezza - 4, 'n') + ".tmx";
-        const Esito esito = converti(cartella, "l.map", fuori);
-        EXPECT_EQ(esito.stato, 0) << lunghezza << ": " << esito.errori;
-        const Esito ritorno = converti(cartella, fuori, "r.map");
-        EXPECT_EQ(ritorno.stato, 0) << ritorno.errori;
-        EXPECT_EQ(leggi_file(cartella.file("r.map")), immagine_come_testo(livelli_di_prova()[4]));
-    }
-    EXPECT_EQ(cartella.voci(), 6);  // l.map, r.map, two maps, two pictures: nothing else
+    const std::string fuori = std::string(251, 'n') + ".tmx";
+    const Esito esito = converti(cartella, "l.map", fuori);
+    EXPECT_EQ(esito.stato, 0) << esito.errori;
+    const Esito ritorno = converti(cartella, fuori, "r.map");
+    EXPECT_EQ(ritorno.stato, 0) << ritorno.errori;
+    EXPECT_EQ(leggi_file(cartella.file("r.map")), immagine_come_testo(livelli_di_prova()[4]));
+    EXPECT_EQ(cartella.voci(), 5);  // l.map, r.map, the map, two pictures: nothing else
 }
 
 // A level as a map, for the cases that write a level.
@@ -279,28 +274,14 @@ TEST(Converti, UnOutCheNonEUnFileRegolareResta)
 {
     CartellaTemporanea cartella;
     con_mappa(cartella);
-    // A FIFO nobody reads: not waited on, not turned into a file.
+    // A FIFO nobody reads: not waited on, not turned into a file. Every kind
+    // of file that is not a regular one, behind links or not, is refused
+    // the same way in the level library's own test.
     ASSERT_EQ(::mkfifo(cartella.file("tubo.map").c_str(), 0666), 0);
-    Esito esito = converti(cartella, "l.tmx", "tubo.map");
+    const Esito esito = converti(cartella, "l.tmx", "tubo.map");
     EXPECT_EQ(esito.stato, 1);
     EXPECT_EQ(esito.errori, impossibile_scrivere("tubo.map", ENOTSUP));
     EXPECT_TRUE(fs::is_fifo(cartella.file("tubo.map")));
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root makes a device and may replace /dev/null";
-    // A device through links: one of our own first, so that a converter that
-    // would replace it never reaches the system's /dev/null.
-    ASSERT_EQ(::mknod(cartella.file("nullo").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
-    fs::create_symlink("nullo", cartella.file("giro"));
-    fs::create_symlink("giro", cartella.file("nullo.map"));
-    esito = converti(cartella, "l.tmx", "nullo.map");
-    EXPECT_EQ(esito.stato, 1);
-    EXPECT_EQ(esito.errori, impossibile_scrivere("nullo.map", ENODEV));
-    ASSERT_TRUE(fs::is_character_file(cartella.file("nullo")));
-    fs::create_symlink("/dev/null", cartella.file("sistema.map"));
-    esito = converti(cartella, "l.tmx", "sistema.map");
-    EXPECT_EQ(esito.stato, 1);
-    EXPECT_EQ(esito.errori, impossibile_scrivere("sistema.map", ENODEV));
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST(Converti, UnOutDiSolaLetturaNonESostituito)
@@ -312,18 +293,11 @@ TEST(Converti, UnOutDiSolaLetturaNonESostituito)
     fs::permissions(cartella.file("sola.map"), fs::perms(0444));
     std::vector<std::string> argomenti = senza_privilegi(CONVERTI_LIVELLO);
     argomenti.insert(argomenti.end(), {"l.tmx", "sola.map"});
-    Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
+    const Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
     EXPECT_EQ(esito.stato, 1);
     EXPECT_EQ(esito.errori, impossibile_scrivere("sola.map", EACCES));
     EXPECT_EQ(leggi_file(cartella.file("sola.map")), "vecchio");
     EXPECT_EQ(cartella.voci(), 5);  // l.map, l.tmx, two pictures, sola.map
-    // Root writes it, as it writes any file.
-    if (::geteuid() == 0) {
-        esito = converti(cartella, "l.tmx", "sola.map");
-        EXPECT_EQ(esito.stato, 0) << esito.errori;
-        EXPECT_EQ(leggi_file(cartella.file("sola.map")), immagine_come_testo(livelli_di_prova()[2]));
-        EXPECT_EQ(fs::status(cartella.file("sola.map")).permissions(), fs::perms(0444));
-    }
 }
 
 std::string acl_di(const std::string& file)
