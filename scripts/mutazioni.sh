@@ -110,7 +110,7 @@ converti_livello/pittura_tessere.cpp ~ (LATO_TESSERA - larghezza_numero(valore, 
 livello/pittura_cifre.cpp ~ if (cifra[y] & (4 >> x)) ~ if (cifra[y] & (1 << x)) ~ digits painted mirrored
 converti_livello/pittura_tessere.cpp ~         return colore_blocco(valore); ~         return colore_blocco(valore + 1); ~ tiles in the wrong colours
 converti_livello/scrittura.cpp ~         } else if (presente.byte != ~         } else if (false && presente.byte != ~ a game's own picture of that name replaced
-converti_livello/scrittura.cpp ~ for (const char* nome : tessere_mancanti(cartella)) ~ for (const char* nome : {NOME_BLOCCHI, NOME_BYTE}) ~ our own pictures rewritten at every conversion
+converti_livello/scrittura.cpp ~ for (const char* nome : tessere_mancanti(cartella)) ~ (void)tessere_mancanti;<NL>    for (const char* nome : {NOME_BLOCCHI, NOME_BYTE}) ~ our own pictures rewritten at every conversion
 converti_livello/da_tmx.cpp ~     if (!lettura.riuscita) ~     if (false) ~ a bad map converted all the same
 converti_livello/decodifica.cpp ~         if (uguali > 0)<NL>            return false; ~  ~ base64 data after the padding taken
 converti_livello/scrittura.cpp ~ esito.acl == 0         ? "gli attributi estesi" ~ esito.acl == 0         ? "l'ACL" ~ a lost attribute said to be the ACL
