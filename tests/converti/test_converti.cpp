@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <thread>
@@ -282,6 +283,29 @@ TEST(Converti, UnOutCheNonEUnFileRegolareResta)
     EXPECT_EQ(esito.stato, 1);
     EXPECT_EQ(esito.errori, impossibile_scrivere("tubo.map", ENOTSUP));
     EXPECT_TRUE(fs::is_fifo(cartella.file("tubo.map")));
+}
+
+TEST(Converti, UnDispositivoDietroILegamiResta)
+{
+    // The fault as root meets it: a level name that leads to /dev/null.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root makes a device and may replace /dev/null";
+    CartellaTemporanea cartella;
+    con_mappa(cartella);
+    // A device of our own first, so that a converter that would replace it
+    // never reaches the system's /dev/null.
+    ASSERT_EQ(::mknod(cartella.file("nullo").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    fs::create_symlink("nullo", cartella.file("giro"));
+    fs::create_symlink("giro", cartella.file("nullo.map"));
+    Esito esito = converti(cartella, "l.tmx", "nullo.map");
+    EXPECT_EQ(esito.stato, 1);
+    EXPECT_EQ(esito.errori, impossibile_scrivere("nullo.map", ENODEV));
+    ASSERT_TRUE(fs::is_character_file(cartella.file("nullo")));
+    fs::create_symlink("/dev/null", cartella.file("sistema.map"));
+    esito = converti(cartella, "l.tmx", "sistema.map");
+    EXPECT_EQ(esito.stato, 1);
+    EXPECT_EQ(esito.errori, impossibile_scrivere("sistema.map", ENODEV));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST(Converti, UnOutDiSolaLetturaNonESostituito)
