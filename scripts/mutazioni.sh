@@ -85,11 +85,12 @@ anteprima_livello/griglia.cpp ~         etichetta(schermo, schema, 0, colonna, c
 anteprima_livello/griglia.cpp ~ k < COLONNE ? k * LATO : larghezza - 1 ~ k * LATO ~ the last column's outline off the picture
 anteprima_livello/finestra.cpp ~ evento.key.keysym.sym == SDLK_g ~ evento.key.keysym.sym == SDLK_h ~ g does not toggle the grid
 anteprima_livello/uscita_bmp.cpp ~         return true;  // as mktemp leaves it ~         return false; ~ --bmp refuses an empty OUT
-livello/sostituzione.cpp ~         if (errore != 0 && temporaneo_esiste) ~         if (false) ~ a failed replacement leaves its temporary file
+livello/sostituzione.cpp ~     if (errore != 0)<NL>        (void)os.cancella(temporaneo.c_str()); ~     if (false)<NL>        (void)os.cancella(temporaneo.c_str()); ~ a failed replacement leaves its temporary file
 livello/sostituzione.cpp ~ O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW ~ O_WRONLY | O_CREAT ~ the temporary file written through a link planted at its name
-livello/sostituzione.cpp ~             come_il_vecchio(fd, vecchio); ~             (void)vecchio, (void)come_il_vecchio; ~ a replaced file loses its mode and owner
-livello/sostituzione.cpp ~     const std::string bersaglio = destinazione(nome, errore); ~     const std::string bersaglio = nome; (void)destinazione; ~ a link replaced by a plain file
-livello/sostituzione.cpp ~     proteggi();<NL> ~     (void)proteggi;<NL> ~ SIGINT leaves the temporary file
+livello/sostituzione.cpp ~             come_il_vecchio(fd, temporaneo, meta, esito); ~             (void)come_il_vecchio; ~ a replaced file loses its mode, owner, ACL and attributes
+livello/sostituzione.cpp ~ scrivi_e_rinomina(fd, temporaneo, meta.percorso, contenuto) ~ scrivi_e_rinomina(fd, temporaneo, nome, contenuto) ~ a link replaced by a plain file
+livello/sostituzione.cpp ~     ::pthread_sigmask(SIG_BLOCK, &tenuti, &prima); ~     ::pthread_sigmask(SIG_BLOCK, nullptr, &prima); ~ an ending signal leaves the temporary file
+livello/sostituzione.cpp ~         esito.errore = rifiutato(meta); ~         esito.errore = 0 * rifiutato(meta); ~ a device, a FIFO or a read-only file replaced
 livello/sostituzione.cpp ~     base.resize(std::min(base.size(), std::size_t{NAME_MAX} - 1 - SUFFISSO));<NL> ~ <NL> ~ a long target name makes the temporary name too long
 livello/scrittura_sul_posto.cpp ~     riuscito = riuscito && sincronizza(file.fd); ~     (void)0; ~ a save said done before it is on the disk
 converti_livello/tmx_tileset.cpp ~     if (gid & BIT_CAPOVOLTA) ~     if (false) ~ a flipped tile read as its value
