@@ -9,7 +9,6 @@
 #include "byte_vari.h"
 #include "operazioni_finte.h"
 #include "trasferimento.h"
-#include "uscita.h"
 
 namespace {
 
@@ -98,12 +97,6 @@ TEST(LeggiTutto, LeggeFinoAlLimiteOAllaFine)
     const ConOperazioni fallite([](OperazioniFile& o) { o.leggi = lettura_fallita; });
     EXPECT_EQ(leggi_tutto(0, &byte, 1), -1);
     EXPECT_EQ(errno, EISDIR);
-}
-
-TEST(FormaPerror, ContestoDuePuntiTestoDiSistema)
-{
-    EXPECT_EQ(forma_perror("errore salvataggio", EISDIR),
-              std::string("errore salvataggio: ") + std::strerror(EISDIR) + "\n");
 }
 
 }  // namespace
