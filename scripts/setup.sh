@@ -5,12 +5,14 @@
 # package names hold on Debian 12 and 13 alike.
 set -euo pipefail
 
-pacchetti=(g++ cmake make pkg-config libreadline-dev libacl1-dev libattr1-dev)
+# GoogleTest and getfacl for the editor too: its preset builds its tests and
+# the level library's (scripts/run-editor.sh builds the editor alone of them).
+pacchetti=(g++ cmake make pkg-config libreadline-dev libacl1-dev libattr1-dev libgtest-dev acl)
 if [ "${1:-tutto}" != editor ]; then
-    pacchetti+=(clang libclang-rt-dev googletest libgtest-dev libx11-dev
+    pacchetti+=(clang libclang-rt-dev googletest libx11-dev
                 libpugixml-dev zlib1g-dev libzstd-dev libpng-dev tiled
                 xvfb xdotool x11-utils imagemagick valgrind strace util-linux mount groff-base
-                acl attr)
+                attr)
     # The Debian package (scripts/pacchetto.sh): dpkg-shlibdeps, and lintian for its test.
     pacchetti+=(dpkg-dev lintian)
 fi

@@ -2,7 +2,8 @@
 # The project's parts build apart, as a game or a designer would take them,
 # and the whole tree is free of warnings on clang as on gcc:
 # - vidaux alone (LIVELLI_SOLO_VIDAUX) looks for neither readline nor GoogleTest;
-# - the editor alone (preset "editor") looks for no SDL.
+# - the editor alone (preset "editor") looks for no SDL, and builds and runs
+#   the level library's tests and the editor's, as `ctest --preset editor` does.
 # Usage: configurazioni.sh SOURCE_DIR
 set -euo pipefail
 sorgente=$1
@@ -17,12 +18,19 @@ fi
 cmake --build "$lavoro/solo" -j "$lavori" >/dev/null
 [ -e "$lavoro/solo/vidaux/libvidaux.a" ] && [ ! -e "$lavoro/solo/bin/editor_livelli" ]
 
-cmake -S "$sorgente" -B "$lavoro/editor" -DLIVELLI_VIDAUX=OFF -DLIVELLI_ANTEPRIMA=OFF -DLIVELLI_CONVERTI=OFF -DLIVELLI_TESTS=OFF >/dev/null
+cmake -S "$sorgente" --preset editor -B "$lavoro/editor" >/dev/null
 if grep -q '^VIDAUX_SDL' "$lavoro/editor/CMakeCache.txt"; then
     echo "the editor alone looked for SDL" >&2; exit 1
 fi
 cmake --build "$lavoro/editor" -j "$lavori" >/dev/null
 [ -x "$lavoro/editor/bin/editor_livelli" ]
+for parte in livello editor_livelli; do
+    if ! ctest --test-dir "$lavoro/editor/tests/$parte" -j "$lavori" --no-tests=error \
+            --output-on-failure >"$lavoro/ctest.txt" 2>&1; then
+        cat "$lavoro/ctest.txt" >&2
+        echo "the editor alone: the tests of tests/$parte failed, or there were none" >&2; exit 1
+    fi
+done
 
 # The whole tree, tests included, with clang: no other build compiles the
 # tests with it. gcc's -O3 warnings (its -Wrestrict sees more there) are the
@@ -32,4 +40,4 @@ cmake -S "$sorgente" -B "$lavoro/clang" -DCMAKE_BUILD_TYPE=Release \
 if cmake --build "$lavoro/clang" -j "$lavori" 2>&1 | grep -A5 'warning:'; then
     echo "a plain Release build with clang has warnings" >&2; exit 1
 fi
-echo "vidaux alone, the editor alone, and a warning-free Release build on clang"
+echo "vidaux alone, the editor alone with its tests, and a warning-free Release build on clang"
