@@ -727,7 +727,7 @@ TEST_F(InFinestra, SeguireUnaFifoNonFermaLaFinestra)
     // A writer that holds the FIFO and sends nothing: the preview says it
     // cannot follow it, and the window still answers at once.
     ASSERT_EQ(::mkfifo(cartella.file("level.map").c_str(), 0666), 0);
-    const ScrittoreMuto scrittore(cartella.file("level.map"));
+    const ScrittoreFifo scrittore(cartella.file("level.map"), SCRITTORE_MUTO);
     const std::function<void(Terminale&, const std::string&)> modi[] = {
         [](Terminale&, const std::string&) { xdotool({"key", "Escape"}); },
         [](Terminale&, const std::string& id) { esegui({{CHIUDI_FINESTRA, id}, "", "", {}}); },

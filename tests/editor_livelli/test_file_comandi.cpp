@@ -3,7 +3,6 @@
 // and the bytes of level.map.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
@@ -19,6 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 const std::string GIA_ESISTENTE = "file gi\xC3\xA0 esistente\n";
 const std::string DOMANDA = "vuoi sovrascriverlo? ";
@@ -395,54 +395,23 @@ TEST(Carica, LivelloSalvatoERicaricatoUgualeCellaPerCella)
     EXPECT_EQ(leggi_file(cartella.file("level.map")), file);
 }
 
-// A shell command run in `cartella` while the test goes on; ended with
-// the test's case.
-struct InSottofondo {
-    pid_t pid;
-    InSottofondo(const std::string& comando, const std::string& cartella)
-    {
-        pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(cartella.c_str()) == 0)
-                ::execl("/bin/sh", "sh", "-c", comando.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~InSottofondo()
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-};
-
-TEST(Carica, UnaFifoSiLeggeDalSuoScrittoreAncheTardivoOAPezzi)
+TEST(Carica, UnaFifoSiLeggeDalSuoScrittoreTardivoEAPezzi)
 {
-    // level.map.orig: every cell differs, so a piece lost or read twice shows.
-    const std::string script = "load 5\nblok\nquit\n";
-    const struct {
-        const char* caso;
-        std::string comando;
-    } casi[] = {
-        {"the writer waits in its open", "cat level.map.orig > level.map"},
-        {"fed in pieces", "{ head -c 3 level.map.orig; sleep 0.2; head -c 4000 level.map.orig | tail -c +4; "
-                          "sleep 0.2; tail -c +4001 level.map.orig; } > level.map"},
-        {"the writer comes late", "sleep 0.3; cat level.map.orig > level.map"},
-        {"the writer is silent past a second", "{ sleep 1.6; cat level.map.orig; } > level.map"},
-    };
+    // The reader and its cases are the level library's; here, that load
+    // waits for the writer and lays what it read on the grid. Every cell
+    // differs, so a piece lost or read twice shows.
+    const std::string immagine = immagine_come_testo(schema_vario());
     CartellaTemporanea modello;
     const Esito atteso = editor(modello, script_vario() + "blok\nquit\n");
     const std::string tabella = atteso.errori.substr(atteso.errori.find("    "));
-    for (const auto& caso : casi) {
-        CartellaTemporanea cartella;
-        scrivi_file(cartella.file("level.map.orig"), immagine_come_testo(schema_vario()));
-        ASSERT_EQ(::mkfifo(cartella.file("level.map").c_str(), 0666), 0);
-        const InSottofondo scrittore(caso.comando, cartella.percorso());
-        const Esito esito = editor(cartella, script);
-        SCOPED_TRACE(caso.caso);
-        EXPECT_EQ(esito.errori.find("errore"), std::string::npos) << esito.errori;
-        EXPECT_NE(esito.errori.find(tabella), std::string::npos) << esito.errori;
-        EXPECT_NE(esito.uscita.find("input@5> blok"), std::string::npos);
-    }
+    CartellaTemporanea cartella;
+    ASSERT_EQ(::mkfifo(cartella.file("level.map").c_str(), 0666), 0);
+    const std::vector<std::string> pezzi = {immagine.substr(0, 3), immagine.substr(3, 3997), immagine.substr(4000)};
+    const ScrittoreFifo scrittore(cartella.file("level.map"), {300ms, pezzi, 200ms});
+    const Esito esito = editor(cartella, "load 5\nblok\nquit\n");
+    EXPECT_EQ(esito.errori.find("errore"), std::string::npos) << esito.errori;
+    EXPECT_NE(esito.errori.find(tabella), std::string::npos) << esito.errori;
+    EXPECT_NE(esito.uscita.find("input@5> blok"), std::string::npos);
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST_F(AlTerminale, CtrlCAnnullaLAttesaDiUnaFifo)
     // as a slow writer should; Ctrl-C gives the prompt back, grid unchanged.
     riga("fill 2 4,5,6", "input@2> ");
     ASSERT_EQ(::mkfifo(cartella.file("level.map").c_str(), 0666), 0);
-    const ScrittoreMuto scrittore(cartella.file("level.map"));
+    const ScrittoreFifo scrittore(cartella.file("level.map"), SCRITTORE_MUTO);
     t.digita("load 7\r");
     // Past the wait for a writer: it is the silent writer that holds load.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));

@@ -9,8 +9,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -76,43 +76,6 @@ TEST(LeggiFile, OgniRifiutoHaIlSuoErrore)
     }
 }
 
-// A writer of the FIFO in a process of its own: it opens the FIFO after
-// `prima`, then writes each piece after `pausa`, then closes it.
-struct Scrittore {
-    std::chrono::milliseconds prima{0};
-    std::vector<std::string> pezzi;
-    std::chrono::milliseconds pausa{0};
-};
-
-// Returns once the child runs: on a loaded machine a fork can take longer
-// to be scheduled than the reader waits for a writer, which would make a
-// writer meant to be early or a little late come too late.
-pid_t avvia_scrittore(const std::string& fifo, const Scrittore& scrittore)
-{
-    int pronto[2];
-    if (::pipe(pronto) != 0)
-        return -1;
-    const pid_t figlio = ::fork();
-    if (figlio == 0) {
-        ::close(pronto[0]);
-        (void)!::write(pronto[1], "", 1);
-        ::close(pronto[1]);
-        std::this_thread::sleep_for(scrittore.prima);
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        for (const std::string& pezzo : scrittore.pezzi) {
-            std::this_thread::sleep_for(scrittore.pausa);
-            if (::write(fd, pezzo.data(), pezzo.size()) != static_cast<ssize_t>(pezzo.size()))
-                ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    ::close(pronto[1]);
-    char c;
-    (void)!::read(pronto[0], &c, 1);
-    ::close(pronto[0]);
-    return figlio;
-}
-
 TEST(LeggiFile, UnaFifoSiLeggeDalSuoScrittore)
 {
     const std::string tutto = byte_vari(7400);
@@ -132,15 +95,13 @@ TEST(LeggiFile, UnaFifoSiLeggeDalSuoScrittore)
         CartellaTemporanea cartella;
         const std::string fifo = cartella.file("fifo");
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
-        const pid_t figlio = avvia_scrittore(fifo, caso.scrittore);
+        const ScrittoreFifo scrittore(fifo, caso.scrittore);
         if (caso.scrittore.prima == 0ms)
             std::this_thread::sleep_for(100ms);  // the writer waits in its open
         const FileLetto letto = leggi_file(fifo.c_str(), {7400, true, nullptr});
         SCOPED_TRACE(caso.caso);
         EXPECT_EQ(letto.errore, 0) << std::strerror(letto.errore);
         EXPECT_EQ(letto.byte, caso.atteso);
-        ::kill(figlio, SIGKILL);
-        ::waitpid(figlio, nullptr, 0);
     }
 }
 
@@ -179,7 +140,9 @@ TEST(LeggiFile, UnSegnaleAnnullaLAttesaSeIlChiamanteLoDice)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
     for (const bool con_scrittore : {false, true}) {
         SCOPED_TRACE(con_scrittore ? "silent writer" : "no writer");
-        const pid_t figlio = con_scrittore ? avvia_scrittore(fifo, {0ms, {"tardi"}, 60s}) : -1;
+        std::optional<ScrittoreFifo> scrittore;
+        if (con_scrittore)
+            scrittore.emplace(fifo, Scrittore{0ms, {"tardi"}, 60s});
         struct sigaction azione {};
         azione.sa_handler = su_allarme;  // no SA_RESTART, as the editor's Ctrl-C
         ::sigaction(SIGALRM, &azione, nullptr);
@@ -192,10 +155,6 @@ TEST(LeggiFile, UnSegnaleAnnullaLAttesaSeIlChiamanteLoDice)
         EXPECT_EQ(letto.errore, con_scrittore ? EINTR : ENXIO) << std::strerror(letto.errore);
         EXPECT_TRUE(letto.byte.empty());
         ::signal(SIGALRM, SIG_DFL);
-        if (figlio > 0) {
-            ::kill(figlio, SIGKILL);
-            ::waitpid(figlio, nullptr, 0);
-        }
     }
 }
 

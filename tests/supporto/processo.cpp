@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -208,17 +209,35 @@ void scrivi_file(const std::string& percorso, std::string_view contenuto)
     f.write(contenuto.data(), static_cast<std::streamsize>(contenuto.size()));
 }
 
-ScrittoreMuto::ScrittoreMuto(const std::string& fifo)
+ScrittoreFifo::ScrittoreFifo(const std::string& fifo, const Scrittore& scrittore)
 {
+    int pronto[2];
+    if (::pipe(pronto) != 0)
+        throw std::runtime_error("pipe");
     pid_ = ::fork();
     if (pid_ == 0) {
+        ::close(pronto[0]);
+        ::close(pronto[1]);
+        std::this_thread::sleep_for(scrittore.prima);
         const int fd = ::open(fifo.c_str(), O_WRONLY);
-        ::sleep(120);
-        ::_exit(fd < 0);
+        if (fd < 0)
+            ::_exit(1);
+        for (const std::string& pezzo : scrittore.pezzi) {
+            std::this_thread::sleep_for(scrittore.pausa);
+            if (::write(fd, pezzo.data(), pezzo.size()) != static_cast<ssize_t>(pezzo.size()))
+                ::_exit(1);
+        }
+        std::this_thread::sleep_for(scrittore.poi);
+        ::_exit(0);
     }
+    ::close(pronto[1]);
+    // The child's end closes as it starts: the read ends there.
+    char c;
+    (void)!::read(pronto[0], &c, 1);
+    ::close(pronto[0]);
 }
 
-ScrittoreMuto::~ScrittoreMuto()
+ScrittoreFifo::~ScrittoreFifo()
 {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);

@@ -69,14 +69,30 @@ private:
 std::string leggi_file(const std::string& percorso);
 void scrivi_file(const std::string& percorso, std::string_view contenuto);
 
-// A writer that opens the FIFO `fifo` and holds it without writing a byte,
-// as a slow program does, for two minutes at the most; killed when this goes.
-class ScrittoreMuto {
+// What a writer of a FIFO does: it opens the FIFO after `prima`, writes
+// each piece after `pausa`, holds the FIFO `poi` without writing, then
+// closes it.
+struct Scrittore {
+    std::chrono::milliseconds prima{0};
+    std::vector<std::string> pezzi;
+    std::chrono::milliseconds pausa{0};
+    std::chrono::milliseconds poi{0};
+};
+
+// One that opens the FIFO and holds it without writing a byte, as a slow
+// program does, for two minutes at the most.
+inline const Scrittore SCRITTORE_MUTO{{}, {}, {}, std::chrono::minutes(2)};
+
+// A writer of the FIFO `fifo` in a process of its own, killed when this
+// goes. The constructor returns once the child runs: on a loaded machine a
+// fork can take longer to be scheduled than a reader waits for a writer,
+// which would make a writer meant to be early or a little late come too late.
+class ScrittoreFifo {
 public:
-    explicit ScrittoreMuto(const std::string& fifo);
-    ~ScrittoreMuto();
-    ScrittoreMuto(const ScrittoreMuto&) = delete;
-    ScrittoreMuto& operator=(const ScrittoreMuto&) = delete;
+    ScrittoreFifo(const std::string& fifo, const Scrittore& scrittore);
+    ~ScrittoreFifo();
+    ScrittoreFifo(const ScrittoreFifo&) = delete;
+    ScrittoreFifo& operator=(const ScrittoreFifo&) = delete;
 
 private:
     pid_t pid_ = -1;
