@@ -401,16 +401,13 @@ TEST(Carica, UnaFifoSiLeggeDalSuoScrittoreTardivoEAPezzi)
     // waits for the writer and lays what it read on the grid. Every cell
     // differs, so a piece lost or read twice shows.
     const std::string immagine = immagine_come_testo(schema_vario());
-    CartellaTemporanea modello;
-    const Esito atteso = editor(modello, script_vario() + "blok\nquit\n");
-    const std::string tabella = atteso.errori.substr(atteso.errori.find("    "));
     CartellaTemporanea cartella;
     ASSERT_EQ(::mkfifo(cartella.file("level.map").c_str(), 0666), 0);
     const std::vector<std::string> pezzi = {immagine.substr(0, 3), immagine.substr(3, 3997), immagine.substr(4000)};
     const ScrittoreFifo scrittore(cartella.file("level.map"), {300ms, pezzi, 200ms});
     const Esito esito = editor(cartella, "load 5\nblok\nquit\n");
     EXPECT_EQ(esito.errori.find("errore"), std::string::npos) << esito.errori;
-    EXPECT_NE(esito.errori.find(tabella), std::string::npos) << esito.errori;
+    EXPECT_NE(esito.errori.find(blok_atteso(schema_vario())), std::string::npos) << esito.errori;
     EXPECT_NE(esito.uscita.find("input@5> blok"), std::string::npos);
 }
 

@@ -188,25 +188,7 @@ TEST(Visualizzazione, BlokSuSchemaNuovo)
     Schema schema{};
     const Risposta r = esegui("blok 9", schema, 1);
     EXPECT_EQ(r.riga, 9);
-
-    std::string atteso = "    ";
-    for (int k = 0; k < 50; ++k) {
-        const std::string n = std::to_string(k);
-        atteso += std::string(3 - n.size(), ' ') + n;
-    }
-    atteso += "\n";
-    for (int riga = 0; riga < 37; ++riga) {
-        const std::string n = std::to_string(riga);
-        // Appended piece by piece: gcc 12 sees a false overlap (-Wrestrict)
-        // in a chain of operator+ on a literal.
-        atteso += '\n';
-        atteso += std::string(2 - n.size(), ' ');
-        atteso += n;
-        atteso += ": ";
-        atteso += ripeti("  0", 50);
-    }
-    atteso += "\n";
-    EXPECT_EQ(r.errori, atteso);
+    EXPECT_EQ(r.errori, blok_atteso(schema));
 }
 
 TEST(Visualizzazione, BlokMostraIlValoreDiBloccoEdeLargo154)

@@ -47,21 +47,7 @@ Schema schema_di(const std::vector<Rettangolo>& rettangoli)
 std::string mostra_tutto(const Schema& schema)
 {
     char numero[16];
-    std::string testo = "    ";
-    for (int k = 0; k < COLONNE; ++k) {
-        std::snprintf(numero, sizeof numero, "%3d", k);
-        testo += numero;
-    }
-    testo += "\n";
-    for (int r = 0; r < RIGHE; ++r) {
-        std::snprintf(numero, sizeof numero, "\n%2d: ", r);
-        testo += numero;
-        for (int k = 0; k < COLONNE; ++k) {
-            std::snprintf(numero, sizeof numero, "%3d", intero_in_tripletta(cella(schema, r, k)).a);
-            testo += numero;
-        }
-    }
-    testo += "\n";
+    std::string testo = blok_atteso(schema);
     for (int r = 0; r < RIGHE; ++r) {
         for (int k = 0; k < COLONNE; ++k) {
             const Tripletta t = intero_in_tripletta(cella(schema, r, k));
