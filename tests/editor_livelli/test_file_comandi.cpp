@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "byte_vari.h"
+#include "messaggi_editor.h"
 #include "processo.h"
 #include "schema.h"
 #include "schema_testo.h"
@@ -19,9 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-const std::string GIA_ESISTENTE = "file gi\xC3\xA0 esistente\n";
-const std::string DOMANDA = "vuoi sovrascriverlo? ";
 
 Esito editor(const CartellaTemporanea& cartella, const std::string& script,
              std::function<void()> nel_figlio = {})
@@ -70,7 +68,7 @@ TEST(Salva, SovrascritturaSecondoLaRisposta)
         const Esito esito = editor(cartella, "fill 3 7,0,0\nsave\n" + caso.risposta + "show 3\nquit\n");
         SCOPED_TRACE(caso.risposta);
         EXPECT_EQ(esito.stato, 255);
-        std::string attesa = DOMANDA;
+        std::string attesa = DOMANDA_SOVRASCRIVI;
         for (int i = 0; i < caso.promemoria; ++i)
             attesa += "Please answer y or n: ";
         EXPECT_NE(esito.uscita.find("input@3> save\n" + attesa + "input@3>"), std::string::npos)
@@ -95,7 +93,7 @@ TEST(Salva, FineDellIngressoAllaDomandaValeNo)
         const Esito esito = editor(cartella, "save\n" + fine);
         EXPECT_EQ(esito.stato, 255);
         const std::string promemoria = fine.empty() ? "" : "Please answer y or n: ";
-        EXPECT_EQ(esito.uscita, "input@1> save\n" + DOMANDA + promemoria + "input@1> ");
+        EXPECT_EQ(esito.uscita, "input@1> save\n" + DOMANDA_SOVRASCRIVI + promemoria + "input@1> ");
         EXPECT_EQ(leggi_file(cartella.file("level.map")), "vecchio");
     }
 }
@@ -233,7 +231,7 @@ TEST(Salva, FileDiSolaLetturaPoiSalvataggioRiuscito)
     t.digita("fill 2 5,6,7\r");
     ASSERT_TRUE(t.attendi("input@2> "));
     t.digita("save\r");
-    ASSERT_TRUE(t.attendi(DOMANDA));
+    ASSERT_TRUE(t.attendi(DOMANDA_SOVRASCRIVI));
     t.digita("y\r");
     ASSERT_TRUE(t.attendi("input@2> "));
     EXPECT_NE(t.errori().find(GIA_ESISTENTE + "errore salvataggio: " + std::strerror(EACCES) + "\n"),
@@ -243,7 +241,7 @@ TEST(Salva, FileDiSolaLetturaPoiSalvataggioRiuscito)
     // Once the cause is gone, the same session saves the grid it kept.
     fs::permissions(cartella.file("level.map"), fs::perms(0666));
     t.digita("save\r");
-    ASSERT_TRUE(t.attendi(DOMANDA));
+    ASSERT_TRUE(t.attendi(DOMANDA_SOVRASCRIVI));
     t.digita("y\r");
     ASSERT_TRUE(t.attendi("input@2> "));
     EXPECT_EQ(leggi_file(cartella.file("level.map")), immagine_di_riga(2, tripletta_in_intero({5, 6, 7})));
@@ -311,7 +309,7 @@ TEST(FileDelLivello, IlNomeSullaRigaDiComandoPerSaveELoad)
     // usual messages; options act first.
     esito = esegui({{EDITOR_LIVELLI, "manca/x.map"}, "load\nsave\nquit\n", cartella.percorso(), {}});
     EXPECT_EQ(esito.errori.substr(esito.errori.find("comandi\n\n") + 9),
-              std::string("nuovo livello: il file non esiste ancora\n") + "errore apertura file: " +
+              NUOVO + "errore apertura file: " +
                   std::strerror(ENOENT) + "\n" + "errore apertura file: " + std::strerror(ENOENT) + "\n");
     esito = esegui({{EDITOR_LIVELLI, "-t2i", "1,2,3", "x.map"}, "", cartella.percorso(), {}});
     EXPECT_EQ(esito.errori, "197121\n");

@@ -8,6 +8,7 @@
 #include "comandi.h"
 #include "ingresso.h"
 #include "interprete.h"
+#include "messaggi_editor.h"
 #include "schema_testo.h"
 
 namespace {
@@ -27,9 +28,6 @@ Risposta esegui(const std::string& linea, Schema& schema, int riga_corrente)
     return {riga, GetCapturedStderr()};
 }
 
-const std::string NON_CONSENTITA = "riga non consentita!\n";
-const std::string NON_RICONOSCIUTO = "comando non riconosciuto\n";
-const std::string MANCA = "bisogna inserire la tripletta!\n";
 const std::string FRESCA = riga_di("0,0,0|");
 
 TEST(Interprete, RigaCorrenteDopoOgniEsito)

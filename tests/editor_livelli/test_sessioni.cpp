@@ -20,11 +20,7 @@ namespace fs = std::filesystem;
 
 const std::string NIENTE_DA_ANNULLARE = "niente da annullare\n";
 const std::string NIENTE_DA_RIPRISTINARE = "niente da ripristinare\n";
-const std::string NON_CONSENTITA = "riga non consentita!\n";
 const std::string COLONNA = "colonna non consentita!\n";
-const std::string MANCA = "bisogna inserire la tripletta!\n";
-const std::string NUOVO = "nuovo livello: il file non esiste ancora\n";
-const std::string DOMANDA_APRI = "modifiche non salvate: continuare? ";
 
 // Rows r1..r2 and columns c1..c2 all holding t.
 struct Rettangolo {
@@ -263,7 +259,7 @@ TEST(Apri, UnFileEsistenteDiventaIlFileDelLivello)
     const Esito esito = sessione(cartella, "open altro.map\nshow 5\nfill 6 1,2,3\nsave\ny\nnull\nload\nshow 6\n");
     EXPECT_EQ(esito.uscita.find("modifiche"), std::string::npos) << esito.uscita;
     EXPECT_NE(esito.uscita.find("input@1> open altro.map\ninput@1> show 5"), std::string::npos);
-    EXPECT_EQ(messaggi(esito), riga_di("9,9,9|") + "file gi\xC3\xA0 esistente\n" + riga_di("1,2,3|"));
+    EXPECT_EQ(messaggi(esito), riga_di("9,9,9|") + GIA_ESISTENTE + riga_di("1,2,3|"));
     EXPECT_EQ(leggi_file(cartella.file("altro.map")),
               immagine_come_testo(schema_di({{5, 0, 5, 49, {9, 9, 9}}, {6, 0, 6, 49, T123}})));
     EXPECT_FALSE(fs::exists(cartella.file("level.map")));
@@ -299,7 +295,7 @@ TEST(Apri, ConModificheNonSalvateChiedePrimaEDimenticaLaStoria)
         if (caso.apre) {
             // The other level, and nothing to take back.
             EXPECT_EQ(messaggi(esito), riga_di("0,0,0|") + riga_di("9,9,9|") + NIENTE_DA_ANNULLARE +
-                                           "file gi\xC3\xA0 esistente\n");
+                                           GIA_ESISTENTE);
             EXPECT_FALSE(fs::exists(cartella.file("level.map")));
         } else {
             // The same grid and file, and the fill still undone.
@@ -347,7 +343,7 @@ TEST(Sovrascrivi, LoStessoScriptConOSenzaFile)
     }
     // Without the option, the second run meets the question.
     const Esito esito = sessione(cartella, script, {EDITOR_LIVELLI, "livello.map"});
-    EXPECT_NE(esito.uscita.find("vuoi sovrascriverlo? "), std::string::npos);
+    EXPECT_NE(esito.uscita.find(DOMANDA_SOVRASCRIVI), std::string::npos);
 }
 
 }  // namespace
