@@ -37,7 +37,7 @@ Prompt formatta_prompt(int riga)
 void ciclo_comandi(Schema& schema, const char* file)
 {
     prepara_ingresso();
-    imposta_file_livello(NOME_FILE_LIVELLO);
+    imposta_file_livello(NOME_LIVELLO);
     proteggi_da_chiusura(schema);
     scrivi_errore("Programma editing livelli platform; scrivere 'help' per un elenco dei comandi\n\n");
     if (file != nullptr)

@@ -5,13 +5,12 @@
 #include <string_view>
 
 #include "argomenti.h"
+#include "nome_livello.h"
 #include "schema.h"
-
-inline constexpr const char* NOME_FILE_LIVELLO = "level.map";
 
 // The level file as save, load and open know it.
 struct FileLivello {
-    std::string nome = NOME_FILE_LIVELLO;
+    std::string nome = NOME_LIVELLO;
     bool sovrascrivi = false;  // the overwrite question is answered yes unasked
 };
 

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
     static Schema schema;
     schema = Schema{};
     svuota_file_in_memoria();
-    imposta_file_livello(NOME_FILE_LIVELLO);
+    imposta_file_livello(NOME_LIVELLO);
     dimentica_storia();
     int riga_corrente = RIGA_INIZIALE;
     Schema partenza{};      // the grid the changes since then started from

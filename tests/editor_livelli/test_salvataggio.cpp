@@ -59,7 +59,7 @@ TEST(SalvaSulDisco, UnFsyncFallitoEUnaScritturaFallita)
         SCOPED_TRACE(esiste ? "overwrite" : "new file");
         EXPECT_TRUE(errori.ends_with(std::string("errore scrittura file: ") + std::strerror(EIO) + "\n")) << errori;
     }
-    imposta_file_livello(NOME_FILE_LIVELLO);
+    imposta_file_livello(NOME_LIVELLO);
 }
 
 }  // namespace
