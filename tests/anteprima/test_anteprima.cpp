@@ -261,12 +261,12 @@ TEST(Anteprima, UnObiettivoDopoLaGrigliaNonCambiaLImmagine)
     }
     scrittore.join();
     EXPECT_TRUE(errori.empty()) << "the FIFO's writer failed: " << std::strerror(errori.empty() ? 0 : errori[0]);
-    const std::string atteso = leggi_file(cartella.file("senza.bmp"));
+    const std::string atteso = contenuto_file(cartella.file("senza.bmp"));
     ASSERT_FALSE(atteso.empty());
-    EXPECT_TRUE(leggi_file(cartella.file("con.bmp")) == atteso) << "the objective changed the picture";
-    EXPECT_TRUE(leggi_file(cartella.file("fifo.bmp")) == atteso) << "the objective changed the picture (FIFO)";
-    EXPECT_TRUE(leggi_file(cartella.file("lungo.bmp")) == atteso) << "a longer file drawn otherwise";
-    EXPECT_TRUE(leggi_file(cartella.file("con-g.bmp")) == leggi_file(cartella.file("senza-g.bmp")))
+    EXPECT_TRUE(contenuto_file(cartella.file("con.bmp")) == atteso) << "the objective changed the picture";
+    EXPECT_TRUE(contenuto_file(cartella.file("fifo.bmp")) == atteso) << "the objective changed the picture (FIFO)";
+    EXPECT_TRUE(contenuto_file(cartella.file("lungo.bmp")) == atteso) << "a longer file drawn otherwise";
+    EXPECT_TRUE(contenuto_file(cartella.file("con-g.bmp")) == contenuto_file(cartella.file("senza-g.bmp")))
         << "the objective changed the picture with the grid";
 }
 
@@ -305,7 +305,7 @@ TEST(Anteprima, UnBmpDiSolaLetturaNonESostituito)
     scrivi_file(cartella.file("level.map"), livello({{1, 1, 2}}));
     ASSERT_EQ(esegui({{ANTEPRIMA_LIVELLO, "--bmp", "x.bmp"}, "", cartella.percorso(), {}}).stato, 0);
     std::filesystem::permissions(cartella.file("x.bmp"), std::filesystem::perms(0444));
-    const std::string prima = leggi_file(cartella.file("x.bmp"));
+    const std::string prima = contenuto_file(cartella.file("x.bmp"));
     std::vector<std::string> argomenti = senza_privilegi(ANTEPRIMA_LIVELLO);
     argomenti.insert(argomenti.end(), {"--bmp", "x.bmp"});
     const Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
@@ -313,7 +313,7 @@ TEST(Anteprima, UnBmpDiSolaLetturaNonESostituito)
     // The first line: LeakSanitizer may add its report of SDL's leftovers.
     EXPECT_EQ(esito.errori.substr(0, esito.errori.find('\n') + 1),
               std::string("anteprima_livello: impossibile scrivere x.bmp: ") + std::strerror(EACCES) + "\n");
-    EXPECT_EQ(leggi_file(cartella.file("x.bmp")), prima);
+    EXPECT_EQ(contenuto_file(cartella.file("x.bmp")), prima);
     EXPECT_EQ(cartella.voci(), 2);
 }
 
@@ -777,13 +777,13 @@ TEST(Anteprima, UnBmpNonRiuscitoNonLasciaMezzoFile)
     CartellaTemporanea cartella;
     scrivi_file(cartella.file("level.map"), livello({{1, 1, 1}}));
     scrivi_bmp(cartella.file("vecchio.bmp"));
-    const std::string prima = leggi_file(cartella.file("vecchio.bmp"));
+    const std::string prima = contenuto_file(cartella.file("vecchio.bmp"));
     // Under a size limit (SIGXFSZ at its default, as after `ulimit -f`).
     const Esito esito = esegui({{ANTEPRIMA_LIVELLO, "--bmp", "vecchio.bmp"}, "", cartella.percorso(),
                                 con_limite_file(65536)});
     EXPECT_EQ(esito.stato, 1);
     EXPECT_TRUE(esito.errori.starts_with("anteprima_livello: impossibile scrivere vecchio.bmp: ")) << esito.errori;
-    EXPECT_EQ(leggi_file(cartella.file("vecchio.bmp")), prima);
+    EXPECT_EQ(contenuto_file(cartella.file("vecchio.bmp")), prima);
     EXPECT_EQ(cartella.voci(), 2);  // no temporary left behind
 }
 
@@ -795,7 +795,7 @@ TEST(Anteprima, IlBmpNonScriveSuCioCheNonEUnImmagine)
     const std::string mappa = livello({{1, 1, 1}});
     scrivi_file(cartella.file("level.map"), mappa);
     scrivi_bmp(cartella.file("x.bmp"));
-    const std::string figura = leggi_file(cartella.file("x.bmp"));
+    const std::string figura = contenuto_file(cartella.file("x.bmp"));
     std::string quasi = livello({{0, 0, 'B'}, {20, 3, 2}});
     quasi[1] = 'M';
     scrivi_file(cartella.file("bm.map"), quasi);
@@ -822,10 +822,10 @@ TEST(Anteprima, IlBmpNonScriveSuCioCheNonEUnImmagine)
         EXPECT_EQ(esito.errori, "anteprima_livello: " + caso.uscita +
                                     " non è un'immagine BMP: non viene sovrascritto\n");
     }
-    EXPECT_EQ(leggi_file(cartella.file("level.map")), mappa);
-    EXPECT_EQ(leggi_file(cartella.file("x.bmp")), figura);
-    EXPECT_EQ(leggi_file(cartella.file("bm.map")), quasi);
-    EXPECT_EQ(leggi_file(cartella.file("note.txt")), "appunti del livello 3\n");
+    EXPECT_EQ(contenuto_file(cartella.file("level.map")), mappa);
+    EXPECT_EQ(contenuto_file(cartella.file("x.bmp")), figura);
+    EXPECT_EQ(contenuto_file(cartella.file("bm.map")), quasi);
+    EXPECT_EQ(contenuto_file(cartella.file("note.txt")), "appunti del livello 3\n");
     EXPECT_TRUE(std::filesystem::is_fifo(cartella.file("tubo")));
     EXPECT_TRUE(std::filesystem::is_empty(cartella.file("cartella")));
     EXPECT_EQ(cartella.voci(), 6);

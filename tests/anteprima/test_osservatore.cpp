@@ -27,7 +27,7 @@ int fili()
     constexpr unsigned long IN_USCITA = 0x4;
     int quanti = 0;
     for (const auto& voce : std::filesystem::directory_iterator("/proc/self/task")) {
-        const std::string stato = leggi_file(voce.path().string() + "/stat");
+        const std::string stato = contenuto_file(voce.path().string() + "/stat");
         const std::size_t dopo_nome = stato.rfind(')');
         char lettera = 0;
         unsigned long segni = 0;

@@ -27,7 +27,7 @@
 #include "processo.h"
 #include "schema.h"
 #include "schema_testo.h"
-#include "testo.h"
+#include "testi_prova.h"
 #include "sistema.h"
 #include "strati_compressi.h"
 #include "tmx.h"
@@ -78,7 +78,7 @@ TEST(Converti, AndataERitornoByteperByte)
         ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
         const Esito ritorno = converti(cartella, "l.tmx", "r.map");
         ASSERT_EQ(ritorno.stato, 0) << ritorno.errori;
-        EXPECT_EQ(leggi_file(cartella.file("r.map")), immagine_come_testo(schema));
+        EXPECT_EQ(contenuto_file(cartella.file("r.map")), immagine_come_testo(schema));
     }
     EXPECT_TRUE(fs::exists(cartella.file("converti_livello.blocchi.png")));
     EXPECT_TRUE(fs::exists(cartella.file("converti_livello.byte.png")));
@@ -86,7 +86,7 @@ TEST(Converti, AndataERitornoByteperByte)
     scrivi_file(cartella.file("corto.map"), std::string("\x05\x06\x07\x08\x09", 5));
     ASSERT_EQ(converti(cartella, "corto.map", "corto.tmx").stato, 0);
     ASSERT_EQ(converti(cartella, "corto.tmx", "corto2.map").stato, 0);
-    EXPECT_EQ(leggi_file(cartella.file("corto2.map")),
+    EXPECT_EQ(contenuto_file(cartella.file("corto2.map")),
               std::string("\x05\x06\x07\x08\x09", 5) + std::string(7395, '\0'));
 }
 
@@ -126,7 +126,7 @@ TEST(Converti, UnaScritturaFallitaNonLasciaMezzoFile)
         esegui({{CONVERTI_LIVELLO, "l.map", "l.tmx"}, "", cartella.percorso(), con_limite_file(16384)});
     EXPECT_EQ(esito.stato, 1);
     EXPECT_EQ(esito.errori, std::string("converti_livello: impossibile scrivere l.tmx: ") + std::strerror(EFBIG) + "\n");
-    EXPECT_EQ(leggi_file(cartella.file("l.tmx")), "la mappa di prima");
+    EXPECT_EQ(contenuto_file(cartella.file("l.tmx")), "la mappa di prima");
     EXPECT_EQ(cartella.voci(), 4);  // l.map, l.tmx and the two pictures
 }
 
@@ -153,8 +153,8 @@ TEST(Converti, UnaFifoComeIngressoSoloConUnoScrittore)
                                                        CONVERTI_LIVELLO + " f.tmx x.map; }; wait"},
                                  "", cartella.percorso(), {}});
     EXPECT_EQ(andata.stato, 0) << andata.errori;
-    EXPECT_EQ(leggi_file(cartella.file("x.tmx")), leggi_file(cartella.file("l.tmx")));
-    EXPECT_EQ(leggi_file(cartella.file("x.map")), immagine_come_testo(schema));
+    EXPECT_EQ(contenuto_file(cartella.file("x.tmx")), contenuto_file(cartella.file("l.tmx")));
+    EXPECT_EQ(contenuto_file(cartella.file("x.map")), immagine_come_testo(schema));
 }
 
 TEST(Converti, UnaMappaOltre64MiBNonELetta)
@@ -184,7 +184,7 @@ TEST(Converti, UnaConversioneInterrottaNonLasciaIlTemporaneo)
     CartellaTemporanea cartella;
     scrivi_file(cartella.file("l.map"), immagine_come_testo(livelli_di_prova()[5]));
     ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);  // the pictures are there now
-    const std::string nuova = leggi_file(cartella.file("l.tmx"));
+    const std::string nuova = contenuto_file(cartella.file("l.tmx"));
     scrivi_file(cartella.file("l.tmx"), "la mappa di prima");
     const pid_t traccia = ::fork();
     if (traccia == 0) {
@@ -200,7 +200,7 @@ TEST(Converti, UnaConversioneInterrottaNonLasciaIlTemporaneo)
     const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < scadenza && (convertitore == 0 || cartella.voci() < 5)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const std::string figli = leggi_file("/proc/" + std::to_string(traccia) + "/task/" +
+        const std::string figli = contenuto_file("/proc/" + std::to_string(traccia) + "/task/" +
                                              std::to_string(traccia) + "/children");
         convertitore = static_cast<pid_t>(std::atoi(figli.c_str()));
     }
@@ -213,7 +213,7 @@ TEST(Converti, UnaConversioneInterrottaNonLasciaIlTemporaneo)
     EXPECT_TRUE((WIFSIGNALED(stato) && WTERMSIG(stato) == segnale) ||
                 (WIFEXITED(stato) && WEXITSTATUS(stato) == 128 + segnale))
         << stato;
-    EXPECT_EQ(leggi_file(cartella.file("l.tmx")), nuova);
+    EXPECT_EQ(contenuto_file(cartella.file("l.tmx")), nuova);
     EXPECT_EQ(cartella.voci(), 4);  // l.map, l.tmx and the two pictures
 }
 
@@ -235,7 +235,7 @@ TEST(Converti, OutSostituitoTenendoCollegamentoProprietarioEPermessi)
     EXPECT_EQ(esito.stato, 0) << esito.errori;
     EXPECT_EQ(esito.errori, "");
     EXPECT_TRUE(fs::is_symlink(cartella.file("uno.map")));
-    EXPECT_EQ(leggi_file(livello), immagine_come_testo(schema));
+    EXPECT_EQ(contenuto_file(livello), immagine_come_testo(schema));
     struct stat info {};
     ::stat(livello.c_str(), &info);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
@@ -255,7 +255,7 @@ TEST(Converti, UnNomeLungoQuantoLeciteVaBene)
     EXPECT_EQ(esito.stato, 0) << esito.errori;
     const Esito ritorno = converti(cartella, fuori, "r.map");
     EXPECT_EQ(ritorno.stato, 0) << ritorno.errori;
-    EXPECT_EQ(leggi_file(cartella.file("r.map")), immagine_come_testo(livelli_di_prova()[4]));
+    EXPECT_EQ(contenuto_file(cartella.file("r.map")), immagine_come_testo(livelli_di_prova()[4]));
     EXPECT_EQ(cartella.voci(), 5);  // l.map, r.map, the map, two pictures: nothing else
 }
 
@@ -320,7 +320,7 @@ TEST(Converti, UnOutDiSolaLetturaNonESostituito)
     const Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
     EXPECT_EQ(esito.stato, 1);
     EXPECT_EQ(esito.errori, impossibile_scrivere("sola.map", EACCES));
-    EXPECT_EQ(leggi_file(cartella.file("sola.map")), "vecchio");
+    EXPECT_EQ(contenuto_file(cartella.file("sola.map")), "vecchio");
     EXPECT_EQ(cartella.voci(), 5);  // l.map, l.tmx, two pictures, sola.map
 }
 
@@ -347,7 +347,7 @@ TEST(Converti, OutTieneACLEAttributiEstesi)
     Esito esito = converti(cartella, "l.tmx", "gruppo.map");
     EXPECT_EQ(esito.stato, 0);
     EXPECT_EQ(esito.errori, "");
-    EXPECT_EQ(leggi_file(file), immagine_come_testo(livelli_di_prova()[2]));
+    EXPECT_EQ(contenuto_file(file), immagine_come_testo(livelli_di_prova()[2]));
     EXPECT_EQ(acl_di(file), prima);
     char valore[16] = "";
     EXPECT_EQ(::getxattr(file.c_str(), "user.prova", valore, sizeof valore), 6);
@@ -391,7 +391,7 @@ TEST(Converti, LeFigureDelleTessereNonSostituisconoNulla)
     ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
     // The bytes painted at build time, the same that are installed for Tiled.
     for (const char* nome : {"converti_livello.blocchi.png", "converti_livello.byte.png"})
-        EXPECT_EQ(leggi_file(cartella.file(nome)), leggi_file(std::string(TESSERE_COSTRUITE) + "/" + nome)) << nome;
+        EXPECT_EQ(contenuto_file(cartella.file(nome)), contenuto_file(std::string(TESSERE_COSTRUITE) + "/" + nome)) << nome;
 
     // Ours already there: left as they are, not even rewritten.
     const timespec passato[2] = {{1000000000, 0}, {1000000000, 0}};
@@ -409,7 +409,7 @@ TEST(Converti, LeFigureDelleTessereNonSostituisconoNulla)
     EXPECT_EQ(fermo.stato, 1);
     EXPECT_EQ(fermo.errori, "converti_livello: ./converti_livello.byte.png esiste già e non è una figura di "
                             "converti_livello: non lo sostituisco\n");
-    EXPECT_EQ(leggi_file(cartella.file("converti_livello.byte.png")), "lo sprite del gioco");
+    EXPECT_EQ(contenuto_file(cartella.file("converti_livello.byte.png")), "lo sprite del gioco");
     EXPECT_FALSE(fs::exists(cartella.file("nuovo.tmx")));
     EXPECT_FALSE(fs::exists(cartella.file("converti_livello.blocchi.png")));
     // A FIFO of that name is not waited on, and not replaced.
@@ -427,15 +427,15 @@ TEST(Converti, LeFigureDelleTessereNonSostituisconoNulla)
     scrivi_file(altra.file("blocchi.png"), "del gioco");
     scrivi_file(altra.file("byte.png"), "del gioco");
     ASSERT_EQ(converti(altra, "l.map", "l.tmx").stato, 0);
-    EXPECT_EQ(leggi_file(altra.file("blocchi.png")), "del gioco");
-    EXPECT_EQ(leggi_file(altra.file("byte.png")), "del gioco");
+    EXPECT_EQ(contenuto_file(altra.file("blocchi.png")), "del gioco");
+    EXPECT_EQ(contenuto_file(altra.file("byte.png")), "del gioco");
     // And a map of that version, naming them, still converts back.
-    std::string vecchia = leggi_file(altra.file("l.tmx"));
+    std::string vecchia = contenuto_file(altra.file("l.tmx"));
     vecchia = con(con(vecchia, "converti_livello.blocchi.png", "blocchi.png"), "converti_livello.byte.png", "byte.png");
     scrivi_file(altra.file("vecchia.tmx"), vecchia);
     const Esito ritorno = converti(altra, "vecchia.tmx", "r.map");
     EXPECT_EQ(ritorno.stato, 0) << ritorno.errori;
-    EXPECT_EQ(leggi_file(altra.file("r.map")), immagine_come_testo(livelli_di_prova()[2]));
+    EXPECT_EQ(contenuto_file(altra.file("r.map")), immagine_come_testo(livelli_di_prova()[2]));
 }
 
 TEST(Converti, LeTessereDaUnAltraCartella)
@@ -446,12 +446,12 @@ TEST(Converti, LeTessereDaUnAltraCartella)
     const Esito esito = esegui({{CONVERTI_LIVELLO, "--tessere", "/usr/share/a&\"b", "l.map", "l.tmx"}, "",
                                 cartella.percorso(), {}});
     ASSERT_EQ(esito.stato, 0) << esito.errori;
-    const std::string tmx = leggi_file(cartella.file("l.tmx"));
+    const std::string tmx = contenuto_file(cartella.file("l.tmx"));
     EXPECT_NE(tmx.find("<image source=\"/usr/share/a&amp;&quot;b/converti_livello.blocchi.png\""), std::string::npos);
     EXPECT_NE(tmx.find("<image source=\"/usr/share/a&amp;&quot;b/converti_livello.byte.png\""), std::string::npos);
     EXPECT_EQ(cartella.voci(), 2);
     EXPECT_EQ(converti(cartella, "l.tmx", "r.map").stato, 0);
-    EXPECT_EQ(leggi_file(cartella.file("r.map")), immagine_come_testo(livelli_di_prova()[1]));
+    EXPECT_EQ(contenuto_file(cartella.file("r.map")), immagine_come_testo(livelli_di_prova()[1]));
 }
 
 // The map with layer a's <data> replaced by this one.
@@ -506,7 +506,7 @@ TEST(Converti, MappeSbagliateRifiutateSenzaToccareIlLivello)
         EXPECT_EQ(esito.stato, 1);
         EXPECT_TRUE(esito.errori.starts_with("converti_livello: m.tmx: ")) << esito.errori;
         EXPECT_NE(esito.errori.find(caso.messaggio), std::string::npos) << esito.errori;
-        EXPECT_EQ(leggi_file(cartella.file("out.map")), "vecchio");
+        EXPECT_EQ(contenuto_file(cartella.file("out.map")), "vecchio");
     }
     EXPECT_EQ(cartella.voci(), 2);  // no temporary file left behind
 }
@@ -544,7 +544,7 @@ TEST(Converti, DiceCosaLasciaFuori)
         const Esito esito = converti(cartella, "m.tmx", "out.map");
         EXPECT_EQ(esito.stato, 0);
         EXPECT_EQ(esito.errori, caso.errori);
-        EXPECT_EQ(leggi_file(cartella.file("out.map")), immagine_come_testo(schema));
+        EXPECT_EQ(contenuto_file(cartella.file("out.map")), immagine_come_testo(schema));
     }
 }
 
@@ -596,7 +596,7 @@ TEST(Converti, LeProprietaPersonaliSonoDette)
         const Esito esito = converti(cartella, "m.tmx", "out.map");
         EXPECT_EQ(esito.stato, 0);
         EXPECT_EQ(esito.errori, "converti_livello: m.tmx: " + caso.errori);
-        EXPECT_EQ(leggi_file(cartella.file("out.map")), immagine_come_testo(schema));
+        EXPECT_EQ(contenuto_file(cartella.file("out.map")), immagine_come_testo(schema));
     }
 }
 
@@ -631,7 +631,7 @@ TEST(Converti, RigorosoNonScriveQuelloCheIlLivelloNonTiene)
             EXPECT_EQ(esito.stato, 1);
             EXPECT_EQ(esito.errori, caso.errori);
         }
-        EXPECT_EQ(leggi_file(cartella.file("vecchio.map")), "vecchio");
+        EXPECT_EQ(contenuto_file(cartella.file("vecchio.map")), "vecchio");
         EXPECT_FALSE(fs::exists(cartella.file("nuovo.map")));
         EXPECT_EQ(cartella.voci(), 2);
     }
@@ -640,7 +640,7 @@ TEST(Converti, RigorosoNonScriveQuelloCheIlLivelloNonTiene)
     const Esito esito = esegui({{CONVERTI_LIVELLO, "--rigoroso", "m.tmx", "vecchio.map"}, "", cartella.percorso(), {}});
     EXPECT_EQ(esito.stato, 0) << esito.errori;
     EXPECT_EQ(esito.errori, "");
-    EXPECT_EQ(leggi_file(cartella.file("vecchio.map")), immagine_come_testo(schema) + "la meta");
+    EXPECT_EQ(contenuto_file(cartella.file("vecchio.map")), immagine_come_testo(schema) + "la meta");
 }
 
 // The map's property "obiettivo" as pugixml reads it, and whether there is one.
@@ -667,23 +667,23 @@ TEST(Converti, LObiettivoDiventaLaProprietaDellaMappaETorna)
         const Esito andata = converti(cartella, "l.map", "l.tmx");
         ASSERT_EQ(andata.stato, 0) << andata.errori;
         EXPECT_EQ(andata.errori, "");
-        EXPECT_EQ(obiettivo_della_mappa(leggi_file(cartella.file("l.tmx"))), std::make_pair(true, obiettivo));
+        EXPECT_EQ(obiettivo_della_mappa(contenuto_file(cartella.file("l.tmx"))), std::make_pair(true, obiettivo));
         const Esito ritorno = converti(cartella, "l.tmx", "r.map");
         ASSERT_EQ(ritorno.stato, 0) << ritorno.errori;
         EXPECT_EQ(ritorno.errori, "");  // the objective is not left out
-        EXPECT_EQ(leggi_file(cartella.file("r.map")), livello);
+        EXPECT_EQ(contenuto_file(cartella.file("r.map")), livello);
     }
     // No objective, no property: the level comes back as its 7400 bytes.
     scrivi_file(cartella.file("l.map"), immagine_come_testo(schema));
     ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
-    EXPECT_EQ(leggi_file(cartella.file("l.tmx")).find("<properties>"), std::string::npos);
+    EXPECT_EQ(contenuto_file(cartella.file("l.tmx")).find("<properties>"), std::string::npos);
     ASSERT_EQ(converti(cartella, "l.tmx", "r.map").stato, 0);
-    EXPECT_EQ(leggi_file(cartella.file("r.map")), immagine_come_testo(schema));
+    EXPECT_EQ(contenuto_file(cartella.file("r.map")), immagine_come_testo(schema));
     // An empty property, as Tiled leaves one cleared, is no objective.
-    scrivi_file(cartella.file("m.tmx"), con(leggi_file(cartella.file("l.tmx")), " <tileset",
+    scrivi_file(cartella.file("m.tmx"), con(contenuto_file(cartella.file("l.tmx")), " <tileset",
                                             " <properties>\n  <property name=\"obiettivo\" value=\"\"/>\n </properties>\n <tileset"));
     ASSERT_EQ(converti(cartella, "m.tmx", "r.map").stato, 0);
-    EXPECT_EQ(leggi_file(cartella.file("r.map")), immagine_come_testo(schema));
+    EXPECT_EQ(contenuto_file(cartella.file("r.map")), immagine_come_testo(schema));
 }
 
 TEST(Converti, UnObiettivoSbagliatoNellaMappaERifiutato)
@@ -720,7 +720,7 @@ TEST(Converti, UnObiettivoSbagliatoNellaMappaERifiutato)
         EXPECT_EQ(esito.stato, 1);
         EXPECT_TRUE(esito.errori.starts_with("converti_livello: m.tmx: ")) << esito.errori;
         EXPECT_NE(esito.errori.find(caso.messaggio), std::string::npos) << esito.errori;
-        EXPECT_EQ(leggi_file(cartella.file("out.map")), "vecchio");
+        EXPECT_EQ(contenuto_file(cartella.file("out.map")), "vecchio");
     }
 }
 
@@ -752,9 +752,9 @@ TEST(Converti, UnFileCheNonSembraUnLivello)
         EXPECT_EQ(esito.stato, 0);
         EXPECT_EQ(esito.errori, "converti_livello: l.map: non sembra un livello (" + caso.perche +
                                     "): letti solo i primi 7400 byte\n");
-        EXPECT_EQ(obiettivo_della_mappa(leggi_file(cartella.file("l.tmx"))).first, false);
+        EXPECT_EQ(obiettivo_della_mappa(contenuto_file(cartella.file("l.tmx"))).first, false);
         ASSERT_EQ(converti(cartella, "l.tmx", "r.map").stato, 0);
-        EXPECT_EQ(leggi_file(cartella.file("r.map")), griglia);
+        EXPECT_EQ(contenuto_file(cartella.file("r.map")), griglia);
     }
     // An objective with a control character is a level's, but no map holds it.
     CartellaTemporanea cartella;
@@ -772,7 +772,7 @@ TEST(Converti, LoSfondoDellaMappaEQuelloDellAnteprima)
     scrivi_file(cartella.file("l.map"), immagine_come_testo(Schema{}));
     ASSERT_EQ(converti(cartella, "l.map", "l.tmx").stato, 0);
     pugi::xml_document documento;
-    ASSERT_TRUE(documento.load_string(leggi_file(cartella.file("l.tmx")).c_str()));
+    ASSERT_TRUE(documento.load_string(contenuto_file(cartella.file("l.tmx")).c_str()));
     EXPECT_STREQ(documento.child("map").attribute("backgroundcolor").value(), "#181820");
 }
 
@@ -905,7 +905,7 @@ TEST(Converti, UnaMappaDiSpazzaturaRifiutataPrimaDiLeggerla)
     scrivi_file(cartella.file("m.tmx"), prima_della_fine(altri));
     const Esito esito = converti(cartella, "m.tmx", "out.map");
     EXPECT_EQ(esito.stato, 0) << esito.errori;
-    EXPECT_EQ(leggi_file(cartella.file("out.map")), immagine_come_testo(livelli_di_prova()[1]));
+    EXPECT_EQ(contenuto_file(cartella.file("out.map")), immagine_come_testo(livelli_di_prova()[1]));
     // Groups nested 300,000 deep, within the count: what they hold is named,
     // in the map's order, and the program's stack holds out.
     std::string aperti, chiusi;
@@ -947,7 +947,7 @@ TEST(Converti, TilesetInFileRelativiOAssoluti)
     scrivi_file(cartella.file("mappe/m.tmx"), con_sorgenti("tileset/blocchi.tsx", altrove.file("byte.tsx")));
     const Esito esito = converti(cartella, "mappe/m.tmx", "out.map");
     EXPECT_EQ(esito.stato, 0) << esito.errori;
-    EXPECT_EQ(leggi_file(cartella.file("out.map")), immagine_come_testo(livelli_di_prova()[2]));
+    EXPECT_EQ(contenuto_file(cartella.file("out.map")), immagine_come_testo(livelli_di_prova()[2]));
 }
 
 // A FIFO's writer that comes late: it waits until a reader has the FIFO
@@ -1006,7 +1006,7 @@ TEST(Converti, TilesetInFileConLeGuardieDellaMappa)
     const Esito esito = converti(cartella, "m.tmx", "out.map");
     scrittore.join();
     EXPECT_EQ(esito.stato, 0) << esito.errori;
-    EXPECT_EQ(leggi_file(cartella.file("out.map")), immagine_come_testo(livelli_di_prova()[2]));
+    EXPECT_EQ(contenuto_file(cartella.file("out.map")), immagine_come_testo(livelli_di_prova()[2]));
 }
 
 // How often each file was opened through the level library.
@@ -1068,7 +1068,7 @@ protected:
     {
         const Esito esito = converti(cartella, tmx, "letto.map");
         EXPECT_EQ(esito.stato, 0) << tmx << ": " << esito.errori;
-        return leggi_file(cartella.file("letto.map"));
+        return contenuto_file(cartella.file("letto.map"));
     }
 };
 
@@ -1144,7 +1144,7 @@ TEST_F(ConTiled, OgniFormatoDegliStratiCheTiledScrive)
             SCOPED_TRACE("base64 " + compressione + (esterni ? ", .tsx tilesets" : ""));
             scrivi_file(cartella.file("m.json"), mappa_json(schema, compressione, esterni));
             tiled({"--export-map", "m.json", "m.tmx"});
-            const std::string tmx = leggi_file(cartella.file("m.tmx"));
+            const std::string tmx = contenuto_file(cartella.file("m.tmx"));
             const std::string formato = "<data encoding=\"base64\"" +
                                         (compressione.empty() ? "" : " compression=\"" + compressione + "\"") + ">";
             EXPECT_NE(tmx.find(formato), std::string::npos) << tmx.substr(0, 600);

@@ -10,7 +10,7 @@
 #include "schema.h"
 #include "scrittura.h"
 #include "strati_compressi.h"
-#include "testo.h"
+#include "testi_prova.h"
 #include "tmx.h"
 
 namespace {

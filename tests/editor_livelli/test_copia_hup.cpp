@@ -151,8 +151,8 @@ void chiudi_sotto_la_shell(const Chiusura& chiusura, const Conchiglia& conchigli
     EXPECT_NE(t.fine(LIMITE_ATTESA), -1) << "time-out: the shell still runs after its terminal closed";
     ASSERT_TRUE(attendi_file(cartella.file("mio.map.hup"), LIMITE_ATTESA))
         << "time-out: no mio.map.hup " << LIMITE_ATTESA.count() << " s after the terminal closed";
-    EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")), COPIA_ATTESA);
-    EXPECT_EQ(leggi_file(cartella.file("mio.map")), LIVELLO_VUOTO);
+    EXPECT_EQ(contenuto_file(cartella.file("mio.map.hup")), COPIA_ATTESA);
+    EXPECT_EQ(contenuto_file(cartella.file("mio.map")), LIVELLO_VUOTO);
 }
 
 TEST(CopiaHup, IlTerminaleChiusoSottoUnaShellLasciaLaCopia)
@@ -180,8 +180,8 @@ TEST(CopiaHup, DopoIlTerminaleChiusoLEditorFinisceComeSuSighup)
     t.chiudi();
     ASSERT_TRUE(attendi_file(cartella.file("stato"), LIMITE_ATTESA))
         << "time-out: the editor still runs " << LIMITE_ATTESA.count() << " s after its terminal closed";
-    EXPECT_EQ(leggi_file(cartella.file("stato")), std::to_string(128 + SIGHUP) + "\n");
-    EXPECT_EQ(leggi_file(cartella.file("level.map.hup")), COPIA_ATTESA);
+    EXPECT_EQ(contenuto_file(cartella.file("stato")), std::to_string(128 + SIGHUP) + "\n");
+    EXPECT_EQ(contenuto_file(cartella.file("level.map.hup")), COPIA_ATTESA);
 }
 
 TEST(CopiaHup, LaFineDellaPersonaNonLasciaCopie)
@@ -206,7 +206,7 @@ TEST(CopiaHup, LaFineDellaPersonaNonLasciaCopie)
     EXPECT_FALSE(fs::exists(cartella.file("level.map.hup")));
     t.segnala(SIGHUP);
     EXPECT_EQ(t.fine(), 128 + SIGHUP);
-    EXPECT_EQ(leggi_file(cartella.file("level.map.hup")), COPIA_ATTESA);
+    EXPECT_EQ(contenuto_file(cartella.file("level.map.hup")), COPIA_ATTESA);
 }
 
 TEST(CopiaHup, UnLegamePiantatoNonVieneSeguito)
@@ -233,9 +233,9 @@ TEST(CopiaHup, UnLegamePiantatoNonVieneSeguito)
         if (pendente)
             EXPECT_FALSE(fs::exists(bersaglio));
         else
-            EXPECT_EQ(leggi_file(bersaglio), "il mio lavoro");
+            EXPECT_EQ(contenuto_file(bersaglio), "il mio lavoro");
         EXPECT_FALSE(fs::is_symlink(condivisa.file("mio.map.hup")));
-        EXPECT_EQ(leggi_file(condivisa.file("mio.map.hup")), COPIA_ATTESA);
+        EXPECT_EQ(contenuto_file(condivisa.file("mio.map.hup")), COPIA_ATTESA);
         EXPECT_EQ(condivisa.voci(), 1);  // no temporary file left beside it
     }
 }
@@ -247,7 +247,7 @@ TEST(CopiaHup, UnaFifoNonBloccaLaCopia)
     const Esito esito = chiusura_con_modifiche({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
     EXPECT_EQ(esito.stato, 128 + SIGHUP);
     EXPECT_TRUE(fs::is_regular_file(cartella.file("mio.map.hup")));
-    EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")), COPIA_ATTESA);
+    EXPECT_EQ(contenuto_file(cartella.file("mio.map.hup")), COPIA_ATTESA);
 }
 
 TEST(CopiaHup, SottoUnLimiteDiDimensioneLaVecchiaCopiaResta)
@@ -264,7 +264,7 @@ TEST(CopiaHup, SottoUnLimiteDiDimensioneLaVecchiaCopiaResta)
         limite();
     });
     EXPECT_EQ(esito.stato, 128 + SIGHUP);
-    EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")), vecchia);
+    EXPECT_EQ(contenuto_file(cartella.file("mio.map.hup")), vecchia);
     EXPECT_EQ(cartella.voci(), 1);
     EXPECT_EQ(casa.voci(), 0);
     EXPECT_EQ(esito.errori, DA_NESSUNA_PARTE);
@@ -313,7 +313,7 @@ TEST(CopiaHup, QuandoFileHupNonSiPuoScrivereVaACasa)
         EXPECT_EQ(cartella.voci(), voci);
         const std::string a_casa = casa.file(ostacolo.a_casa);
         EXPECT_EQ(esito.errori, "copia della griglia in " + a_casa + "\n");
-        EXPECT_EQ(leggi_file(a_casa), COPIA_ATTESA);
+        EXPECT_EQ(contenuto_file(a_casa), COPIA_ATTESA);
         EXPECT_EQ(casa.voci(), 1);
     }
 }
@@ -327,7 +327,7 @@ TEST(CopiaHup, UnaCasaConLaBarraFinaleOSenzaCasaNessuna)
         const Esito esito = chiusura_con_modifiche({EDITOR_LIVELLI, "mio.map"}, cartella.percorso(),
                                                    [home] { ::setenv("HOME", home.c_str(), 1); });
         EXPECT_EQ(esito.errori, "copia della griglia in " + casa.file("mio.map.hup") + "\n");
-        EXPECT_EQ(leggi_file(casa.file("mio.map.hup")), COPIA_ATTESA);
+        EXPECT_EQ(contenuto_file(casa.file("mio.map.hup")), COPIA_ATTESA);
     }
     CartellaTemporanea cartella;
     fs::create_directory(cartella.file("mio.map.hup"));
@@ -354,9 +354,9 @@ TEST(CopiaHup, ACasaUnaCopiaNonNeSostituisceUnAltra)
         const std::string a_casa = casa.file("mio.map-" + std::to_string(numero) + ".hup");
         EXPECT_EQ(esito.stato, 128 + SIGHUP);
         EXPECT_EQ(esito.errori, "copia della griglia in " + a_casa + "\n");
-        EXPECT_EQ(leggi_file(a_casa), COPIA_ATTESA);
+        EXPECT_EQ(contenuto_file(a_casa), COPIA_ATTESA);
     }
-    EXPECT_EQ(leggi_file(casa.file("mio.map.hup")), vecchia);
+    EXPECT_EQ(contenuto_file(casa.file("mio.map.hup")), vecchia);
     EXPECT_EQ(casa.voci(), 3);
 }
 
@@ -373,7 +373,7 @@ TEST(CopiaHup, UnNomeLunghissimoHaLaSuaCopiaACasa)
                                                    [home] { ::setenv("HOME", home.c_str(), 1); });
         const std::string a_casa = casa.file(std::string(248, 'n') + ".hup");
         EXPECT_EQ(esito.errori, "copia della griglia in " + a_casa + "\n");
-        EXPECT_EQ(leggi_file(a_casa), COPIA_ATTESA);
+        EXPECT_EQ(contenuto_file(a_casa), COPIA_ATTESA);
         EXPECT_EQ(cartella.voci(), 0);
     }
 }
@@ -406,7 +406,7 @@ TEST(CopiaHup, LaCopiaNonEPiuApertaDelLivello)
                                                            ::umask(maschera);
                                                        });
             const std::string copia = a_casa ? casa.file("mio.map.hup") : cartella.file("mio.map.hup");
-            EXPECT_EQ(leggi_file(copia), COPIA_ATTESA);
+            EXPECT_EQ(contenuto_file(copia), COPIA_ATTESA);
             struct stat info {};
             ASSERT_EQ(::stat(copia.c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 07777, caso.copia);
@@ -442,8 +442,8 @@ TEST(CopiaHup, UnUscitaChiusaEUnTerminaleChiuso)
         t.digita("\x03");
         ASSERT_TRUE(attendi_premendo_invio(t, cartella.file("mio.map.hup")))
             << "time-out: no mio.map.hup " << LIMITE_ATTESA.count() << " s after tee ended";
-        EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")), COPIA_ATTESA);
-        EXPECT_EQ(leggi_file(cartella.file("mio.map")), LIVELLO_VUOTO);
+        EXPECT_EQ(contenuto_file(cartella.file("mio.map.hup")), COPIA_ATTESA);
+        EXPECT_EQ(contenuto_file(cartella.file("mio.map")), LIVELLO_VUOTO);
         // Then the editor ends, by the signal of the closed pipe.
         t.digita("echo \"stato=${PIPESTATUS[0]}.\"\r");
         EXPECT_TRUE(t.attendi("stato=" + std::to_string(128 + SIGPIPE) + ".", LIMITE_ATTESA)) << t.schermo();
@@ -466,8 +466,8 @@ TEST(CopiaHup, CtrlBarraRovesciataLasciaLaCopia)
         ASSERT_TRUE(t.attendi(punto.attesa)) << t.schermo();
         t.digita("\x1c");
         EXPECT_EQ(t.fine(LIMITE_ATTESA), 128 + SIGQUIT);
-        EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")), COPIA_ATTESA);
-        EXPECT_EQ(leggi_file(cartella.file("mio.map")), LIVELLO_VUOTO);
+        EXPECT_EQ(contenuto_file(cartella.file("mio.map.hup")), COPIA_ATTESA);
+        EXPECT_EQ(contenuto_file(cartella.file("mio.map")), LIVELLO_VUOTO);
     }
 }
 
@@ -508,7 +508,7 @@ TEST(CopiaHup, UnSegnaleNonVedeMaiUnoSchemaAMeta)
             << "trial " << prova << ": the child did not end by SIGHUP"
             << (WIFSIGNALED(stato) && WTERMSIG(stato) == SIGALRM ? " (time-out: still running after 60 s)" : "");
         if (fs::exists(cartella.file("level.map.hup"))) {
-            ASSERT_EQ(leggi_file(cartella.file("level.map.hup")), LIVELLO_VUOTO) << "trial " << prova;
+            ASSERT_EQ(contenuto_file(cartella.file("level.map.hup")), LIVELLO_VUOTO) << "trial " << prova;
         }
     }
 }

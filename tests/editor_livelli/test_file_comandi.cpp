@@ -39,7 +39,7 @@ TEST(Salva, CreaIlFileSenzaChiedereConIPermessiDellaMaschera)
         EXPECT_NE(esito.uscita.find("input@12> line"), std::string::npos);
 
         // "add 49" fails the row test and changes nothing.
-        EXPECT_EQ(leggi_file(cartella.file("level.map")), immagine_di_riga(3, 7));
+        EXPECT_EQ(contenuto_file(cartella.file("level.map")), immagine_di_riga(3, 7));
         struct stat info {};
         ASSERT_EQ(::stat(cartella.file("level.map").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0666 & ~maschera);
@@ -74,7 +74,7 @@ TEST(Salva, SovrascritturaSecondoLaRisposta)
         EXPECT_NE(esito.uscita.find("input@3> save\n" + attesa + "input@3>"), std::string::npos)
             << esito.uscita;
         EXPECT_NE(esito.errori.find(GIA_ESISTENTE), std::string::npos);
-        const std::string contenuto = leggi_file(cartella.file("level.map"));
+        const std::string contenuto = contenuto_file(cartella.file("level.map"));
         if (caso.sovrascrive) {
             EXPECT_EQ(contenuto.size(), 7400u);
             // The lines after the answer still reached readline.
@@ -94,7 +94,7 @@ TEST(Salva, FineDellIngressoAllaDomandaValeNo)
         EXPECT_EQ(esito.stato, 255);
         const std::string promemoria = fine.empty() ? "" : "Please answer y or n: ";
         EXPECT_EQ(esito.uscita, "input@1> save\n" + DOMANDA_SOVRASCRIVI + promemoria + "input@1> ");
-        EXPECT_EQ(leggi_file(cartella.file("level.map")), "vecchio");
+        EXPECT_EQ(contenuto_file(cartella.file("level.map")), "vecchio");
     }
 }
 
@@ -159,7 +159,7 @@ TEST(Salva, SovrascritturaAccorciaUnFileLungoEMantieneIlFile)
         ::stat(cartella.file("level.map").c_str(), &prima);
         const Esito esito = editor(cartella, script_vario() + "save\ny\nquit\n");
         SCOPED_TRACE(vecchia);
-        EXPECT_EQ(leggi_file(cartella.file("level.map")), immagine_come_testo(schema_vario()));
+        EXPECT_EQ(contenuto_file(cartella.file("level.map")), immagine_come_testo(schema_vario()));
         struct stat dopo {};
         ::stat(cartella.file("gioco.map").c_str(), &dopo);
         EXPECT_EQ(dopo.st_ino, prima.st_ino);  // the link into the game's data still holds
@@ -180,7 +180,7 @@ TEST(Salva, SovrascritturaFallitaLasciaIlVecchioLivello)
         EXPECT_NE(esito.errori.find(std::string("errore scrittura file: ") + std::strerror(EFBIG) +
                                     "\n" + riga_di("1,1,1|")),
                   std::string::npos);
-        EXPECT_EQ(leggi_file(cartella.file("level.map")), vecchio);
+        EXPECT_EQ(contenuto_file(cartella.file("level.map")), vecchio);
     }
 }
 
@@ -198,7 +198,7 @@ TEST(Salva, DiscoPienoLasciaIlVecchioLivello)
     // Fill what is left, so the image finds room only for the old level's pages.
     scrivi_file(punto + "/zavorra", std::string(64 * 1024, 'z'));
     const Esito esito = esegui({{EDITOR_LIVELLI}, "fill 0 2,2,2\nfill 36 3,3,3\nsave\ny\nquit\n", punto, {}});
-    const std::string dopo = leggi_file(punto + "/level.map");
+    const std::string dopo = contenuto_file(punto + "/level.map");
     std::system(("umount " + punto).c_str());
     EXPECT_NE(esito.errori.find(std::string("errore scrittura file: ") + std::strerror(ENOSPC)),
               std::string::npos)
@@ -236,7 +236,7 @@ TEST(Salva, FileDiSolaLetturaPoiSalvataggioRiuscito)
     ASSERT_TRUE(t.attendi("input@2> "));
     EXPECT_NE(t.errori().find(GIA_ESISTENTE + "errore salvataggio: " + std::strerror(EACCES) + "\n"),
               std::string::npos);
-    EXPECT_EQ(leggi_file(cartella.file("level.map")), "vecchio");
+    EXPECT_EQ(contenuto_file(cartella.file("level.map")), "vecchio");
 
     // Once the cause is gone, the same session saves the grid it kept.
     fs::permissions(cartella.file("level.map"), fs::perms(0666));
@@ -244,7 +244,7 @@ TEST(Salva, FileDiSolaLetturaPoiSalvataggioRiuscito)
     ASSERT_TRUE(t.attendi(DOMANDA_SOVRASCRIVI));
     t.digita("y\r");
     ASSERT_TRUE(t.attendi("input@2> "));
-    EXPECT_EQ(leggi_file(cartella.file("level.map")), immagine_di_riga(2, tripletta_in_intero({5, 6, 7})));
+    EXPECT_EQ(contenuto_file(cartella.file("level.map")), immagine_di_riga(2, tripletta_in_intero({5, 6, 7})));
     t.digita("quit\r");
     EXPECT_EQ(t.fine(), 255);
 }
@@ -286,7 +286,7 @@ TEST(Salva, UnIngressoNonBloccanteAspettaLaRisposta)
     ::close(lettura);
     ::waitpid(scrittore, nullptr, 0);
     EXPECT_EQ(esito.uscita.find("input@3> y"), std::string::npos) << esito.uscita;
-    EXPECT_EQ(leggi_file(cartella.file("level.map")).size(), 7400u);
+    EXPECT_EQ(contenuto_file(cartella.file("level.map")).size(), 7400u);
 }
 
 TEST(FileDelLivello, IlNomeSullaRigaDiComandoPerSaveELoad)
@@ -296,7 +296,7 @@ TEST(FileDelLivello, IlNomeSullaRigaDiComandoPerSaveELoad)
     Esito esito = esegui({{EDITOR_LIVELLI, "livelli/3.map", "altro"},
                           "fill 2 1,2,3\nsave\nsave\ny\nquit\n", cartella.percorso(), {}});
     EXPECT_EQ(esito.errori.find("errore"), std::string::npos) << esito.errori;
-    EXPECT_EQ(leggi_file(cartella.file("livelli/3.map")), immagine_di_riga(2, 197121));
+    EXPECT_EQ(contenuto_file(cartella.file("livelli/3.map")), immagine_di_riga(2, 197121));
     EXPECT_FALSE(fs::exists(cartella.file("level.map")));
 
     // The file is read at start, and load reads it again.
@@ -320,7 +320,7 @@ TEST(FileDelLivello, EditDaUnoScriptENull)
 {
     CartellaTemporanea cartella;
     Esito esito = editor(cartella, script_vario() + "save\nnull 9\nline\nshow 36\nedit 4\n");
-    EXPECT_EQ(leggi_file(cartella.file("level.map")), immagine_come_testo(schema_vario()));
+    EXPECT_EQ(contenuto_file(cartella.file("level.map")), immagine_come_testo(schema_vario()));
     EXPECT_NE(esito.uscita.find("input@9> line\n"), std::string::npos);
     EXPECT_NE(esito.errori.find(riga_di("0,0,0|")), std::string::npos);
     // End of input at the edit prompt ends the editor as at the prompt.
@@ -384,13 +384,13 @@ TEST(Carica, LivelloSalvatoERicaricatoUgualeCellaPerCella)
         "fill 0 1,2,3\nfill 36 255,255,65535\nline 5\nadd 0 9,8,7\nadd 36 -1,0,0\nfill 20 300,0,40000\nsave\n";
     Esito esito = editor(cartella, costruzione + "blok\nquit\n");
     const std::string tabella = esito.errori.substr(esito.errori.find("    "));
-    const std::string file = leggi_file(cartella.file("level.map"));
+    const std::string file = contenuto_file(cartella.file("level.map"));
     ASSERT_EQ(file.size(), 7400u);
 
     esito = editor(cartella, "load\nblok\nquit\n");
     EXPECT_EQ(esito.errori.substr(esito.errori.find("    ")), tabella);
     esito = editor(cartella, "load\nsave\ny\nquit\n");
-    EXPECT_EQ(leggi_file(cartella.file("level.map")), file);
+    EXPECT_EQ(contenuto_file(cartella.file("level.map")), file);
 }
 
 TEST(Carica, UnaFifoSiLeggeDalSuoScrittoreTardivoEAPezzi)

@@ -38,7 +38,7 @@ std::string errori_di(const std::function<void()>& fai)
     ::dup2(copie[1], STDERR_FILENO);
     ::close(copie[0]);
     ::close(copie[1]);
-    return leggi_file(cartella.file("errori"));
+    return contenuto_file(cartella.file("errori"));
 }
 
 TEST(SalvaSulDisco, UnFsyncFallitoEUnaScritturaFallita)

@@ -63,13 +63,13 @@ TEST(Chiusura, ConModificheLasciaIlFileHupENonToccaIlLivello)
                     stato = esegui(avvio).stato;
                 }
                 EXPECT_EQ(stato, 128 + segnale);
-                EXPECT_EQ(leggi_file(cartella.file("mio.map")), vecchio);
+                EXPECT_EQ(contenuto_file(cartella.file("mio.map")), vecchio);
                 Schema atteso{};
                 for (int k = 0; k < COLONNE; ++k) {
                     cella(atteso, 5, k) = tripletta_in_intero({9, 9, 9});
                     cella(atteso, 2, k) = tripletta_in_intero({1, 2, 3});
                 }
-                EXPECT_EQ(leggi_file(cartella.file("mio.map.hup")), immagine_come_testo(atteso));
+                EXPECT_EQ(contenuto_file(cartella.file("mio.map.hup")), immagine_come_testo(atteso));
             }
         }
     }
@@ -102,7 +102,7 @@ TEST(Chiusura, SenzaModificheNonScriveNulla)
     const Esito esito = esegui({{EDITOR_LIVELLI}, "fill 2 1,2,3\nload 4\n", cartella.percorso(), {},
                                 {SIGHUP, "input@4> "}});
     EXPECT_EQ(esito.stato, 128 + SIGHUP);
-    EXPECT_EQ(leggi_file(cartella.file("level.map.hup")), immagine_di_riga(2, tripletta_in_intero({1, 2, 3})));
+    EXPECT_EQ(contenuto_file(cartella.file("level.map.hup")), immagine_di_riga(2, tripletta_in_intero({1, 2, 3})));
 }
 
 TEST(Interruzione, UnoScriptSiFermaColSegnale)

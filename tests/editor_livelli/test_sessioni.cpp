@@ -231,7 +231,7 @@ TEST(Sessioni, UnAnnullamentoOltreUnSalvataggioLasciaIlFileHup)
         if (caso.hup.empty())
             EXPECT_FALSE(fs::exists(cartella.file("level.map.hup")));
         else
-            EXPECT_TRUE(leggi_file(cartella.file("level.map.hup")) == caso.hup);
+            EXPECT_TRUE(contenuto_file(cartella.file("level.map.hup")) == caso.hup);
     }
 }
 
@@ -260,7 +260,7 @@ TEST(Apri, UnFileEsistenteDiventaIlFileDelLivello)
     EXPECT_EQ(esito.uscita.find("modifiche"), std::string::npos) << esito.uscita;
     EXPECT_NE(esito.uscita.find("input@1> open altro.map\ninput@1> show 5"), std::string::npos);
     EXPECT_EQ(messaggi(esito), riga_di("9,9,9|") + GIA_ESISTENTE + riga_di("1,2,3|"));
-    EXPECT_EQ(leggi_file(cartella.file("altro.map")),
+    EXPECT_EQ(contenuto_file(cartella.file("altro.map")),
               immagine_come_testo(schema_di({{5, 0, 5, 49, {9, 9, 9}}, {6, 0, 6, 49, T123}})));
     EXPECT_FALSE(fs::exists(cartella.file("level.map")));
 }
@@ -275,7 +275,7 @@ TEST(Apri, FileMancanteOIlleggibile)
     EXPECT_EQ(messaggi(esito), NUOVO + std::string("errore lettura file: ") + std::strerror(EISDIR) + "\n" +
                                    riga_di("0,0,0|") + NUOVO + "errore apertura file: " +
                                    std::strerror(ENOENT) + "\n" + "bisogna inserire il nome del file!\n");
-    EXPECT_EQ(leggi_file(cartella.file("nuovo.map")), immagine_come_testo(schema_di({{3, 0, 3, 49, T123}})));
+    EXPECT_EQ(contenuto_file(cartella.file("nuovo.map")), immagine_come_testo(schema_di({{3, 0, 3, 49, T123}})));
     EXPECT_EQ(esito.uscita.find("modifiche"), std::string::npos);
 }
 
@@ -300,9 +300,9 @@ TEST(Apri, ConModificheNonSalvateChiedePrimaEDimenticaLaStoria)
         } else {
             // The same grid and file, and the fill still undone.
             EXPECT_EQ(messaggi(esito), riga_di("1,2,3|") + riga_di("0,0,0|"));
-            EXPECT_EQ(leggi_file(cartella.file("level.map")), immagine_come_testo(Schema{}));
+            EXPECT_EQ(contenuto_file(cartella.file("level.map")), immagine_come_testo(Schema{}));
         }
-        EXPECT_EQ(leggi_file(cartella.file("altro.map")), ALTRO);
+        EXPECT_EQ(contenuto_file(cartella.file("altro.map")), ALTRO);
     }
 }
 
@@ -339,7 +339,7 @@ TEST(Sovrascrivi, LoStessoScriptConOSenzaFile)
         // No question, and the line after save is still a command.
         EXPECT_EQ(esito.uscita.find("vuoi"), std::string::npos) << esito.uscita;
         EXPECT_TRUE(messaggi(esito).ends_with(riga_di("1,2,3|"))) << esito.errori;
-        EXPECT_EQ(leggi_file(cartella.file("livello.map")), immagine_come_testo(schema_di({{2, 0, 2, 49, T123}})));
+        EXPECT_EQ(contenuto_file(cartella.file("livello.map")), immagine_come_testo(schema_di({{2, 0, 2, 49, T123}})));
     }
     // Without the option, the second run meets the question.
     const Esito esito = sessione(cartella, script, {EDITOR_LIVELLI, "livello.map"});

@@ -138,7 +138,7 @@ TEST_F(AlTerminale, DomandaDiSovrascritturaAlTerminale)
     ASSERT_TRUE(t.attendi("vuoi sovrascriverlo? "));
     t.digita("yes\r");
     ASSERT_TRUE(t.attendi("input@1> "));
-    EXPECT_EQ(leggi_file(cartella.file("level.map")).substr(200, 4), std::string("\x04\0\0\0", 4));
+    EXPECT_EQ(contenuto_file(cartella.file("level.map")).substr(200, 4), std::string("\x04\0\0\0", 4));
     // The answer is not a history entry: up recalls the save line.
     t.digita("\x1b[A\r");
     ASSERT_TRUE(t.attendi("vuoi sovrascriverlo? "));
@@ -196,7 +196,7 @@ TEST_F(AlTerminale, CtrlCNonButtaViaIlLivello)
     ASSERT_TRUE(t.attendi("vuoi sovrascriverlo? "));
     t.digita("\x03");
     ASSERT_TRUE(prompt_a_capo(t, "input@3> ")) << t.schermo();
-    EXPECT_EQ(leggi_file(cartella.file("level.map")), "vecchio");
+    EXPECT_EQ(contenuto_file(cartella.file("level.map")), "vecchio");
 
     const std::string prima = t.errori();
     t.digita("\x1b[A");
@@ -265,7 +265,7 @@ TEST_F(AlTerminale, RigheIncollateInsiemeVengonoEseguiteTutte)
     scrivi_file(cartella.file("level.map"), "vecchio");
     t.digita("\x1b[200~line 5\nfill 5 1,0,0\nsave\ny\nedit 6\n2,0,0|3,0,0\n4 not run\nshow 6\x1b[201~\r");
     ASSERT_TRUE(t.attendi("input@6> ")) << t.schermo();
-    EXPECT_EQ(leggi_file(cartella.file("level.map")).size(), 7400u);
+    EXPECT_EQ(contenuto_file(cartella.file("level.map")).size(), 7400u);
     EXPECT_TRUE(t.errori().ends_with("2,0,0|3,0,0|" + ripeti("0,0,0|", 48) + "\n")) << t.errori();
     // Each line is a history entry of its own.
     t.digita("\x1b[A\x1b[A");
@@ -282,7 +282,7 @@ TEST_F(AlTerminale, RispostaDigitataInAnticipo)
     t.digita("fill 2 3,0,0\rsave\ry\rshow 2\r");
     ASSERT_TRUE(t.attendi("input@2> show 2"));
     ASSERT_TRUE(t.attendi("input@2> "));
-    EXPECT_EQ(leggi_file(cartella.file("level.map")).size(), 7400u);
+    EXPECT_EQ(contenuto_file(cartella.file("level.map")).size(), 7400u);
     EXPECT_TRUE(t.errori().ends_with(riga_di("3,0,0|"))) << t.errori();
     riga("quit", "");
     EXPECT_EQ(t.fine(), 255);

@@ -176,13 +176,13 @@ TEST(ScritturaSulPosto, OgniChiamataCheFallisce)
         switch (caso.dopo) {
         // Compared whole, not printed: the bytes say nothing to a reader.
         case CasoSulPosto::vecchio:
-            EXPECT_TRUE(leggi_file(nome) == vecchio) << "not the old bytes";
+            EXPECT_TRUE(contenuto_file(nome) == vecchio) << "not the old bytes";
             break;
         case CasoSulPosto::nuovo:
-            EXPECT_TRUE(leggi_file(nome) == NUOVI) << "not the new bytes";
+            EXPECT_TRUE(contenuto_file(nome) == NUOVI) << "not the new bytes";
             break;
         case CasoSulPosto::nuovo_e_coda:
-            EXPECT_TRUE(leggi_file(nome) == NUOVI + vecchio.substr(NUOVI.size())) << "not the new bytes, then the old tail";
+            EXPECT_TRUE(contenuto_file(nome) == NUOVI + vecchio.substr(NUOVI.size())) << "not the new bytes, then the old tail";
             break;
         case CasoSulPosto::nessuno:
             EXPECT_FALSE(fs::exists(nome));
@@ -191,7 +191,7 @@ TEST(ScritturaSulPosto, OgniChiamataCheFallisce)
         }
         // In place: a hard link sees what the name sees.
         if (caso.vecchia >= 0) {
-            EXPECT_TRUE(leggi_file(cartella.file("gioco.map")) == leggi_file(nome)) << "the hard link differs";
+            EXPECT_TRUE(contenuto_file(cartella.file("gioco.map")) == contenuto_file(nome)) << "the hard link differs";
         }
     }
 }
@@ -217,7 +217,7 @@ TEST(ScritturaSulPosto, SenzaCopiaDiSicurezzaRestaComeIlSistemaLoLascia)
             errore = scrivi_sul_posto(file, come_byte(NUOVI));
         }
         EXPECT_EQ(errore, ENOSPC);
-        EXPECT_TRUE(leggi_file(nome) == NUOVI.substr(0, 4096) + vecchio.substr(4096));
+        EXPECT_TRUE(contenuto_file(nome) == NUOVI.substr(0, 4096) + vecchio.substr(4096));
     }
 }
 
@@ -243,7 +243,7 @@ TEST(ScritturaSulPosto, UnNomeCheIntantoEDiUnAltroFileResta)
         errore = scrivi_sul_posto(file, come_byte(NUOVI));
     }
     EXPECT_EQ(errore, ENOSPC);
-    EXPECT_EQ(leggi_file(nome_conteso), "di un altro");
+    EXPECT_EQ(contenuto_file(nome_conteso), "di un altro");
 }
 
 // ---- from a handler ----
@@ -288,19 +288,19 @@ TEST(CopiaDaGestore, SostituisceLaVecchiaCopiaSoloConUnaIntera)
             SCOPED_TRACE(std::string(caso.nome) + (nome_proprio ? ", a name of its own" : ""));
             scrivi_file(vecchia, VECCHIA_COPIA);
             EXPECT_FALSE(copia(c, COPIA, 0666, caso.guasto));
-            EXPECT_TRUE(leggi_file(vecchia) == VECCHIA_COPIA) << "the old copy changed";
+            EXPECT_TRUE(contenuto_file(vecchia) == VECCHIA_COPIA) << "the old copy changed";
             EXPECT_EQ(cartella.voci(), 1) << "a temporary, or a name taken for the copy, is left behind";
         }
         ASSERT_TRUE(copia(c, COPIA));
         if (nome_proprio) {
             // Another file's copy stays; this one takes the next free name.
-            EXPECT_TRUE(leggi_file(vecchia) == VECCHIA_COPIA) << "the old copy changed";
+            EXPECT_TRUE(contenuto_file(vecchia) == VECCHIA_COPIA) << "the old copy changed";
             EXPECT_EQ(std::string(c.spazio.scritta.testo), cartella.file("mio.map-1.hup"));
         } else {
             EXPECT_EQ(std::string(c.spazio.scritta.testo), vecchia);
         }
         EXPECT_EQ(c.spazio.scritta.lunghezza, std::string(c.spazio.scritta.testo).size());
-        EXPECT_TRUE(leggi_file(c.spazio.scritta.testo) == COPIA) << "not the copy";
+        EXPECT_TRUE(contenuto_file(c.spazio.scritta.testo) == COPIA) << "not the copy";
         EXPECT_EQ(cartella.voci(), nome_proprio ? 2 : 1);
     }
 }
@@ -316,8 +316,8 @@ TEST(CopiaDaGestore, UnNomeProprioNonSostituisceMaiNulla)
     fs::create_directory(cartella.file("mio.map-2.hup"));
     ASSERT_TRUE(copia(c, COPIA));
     EXPECT_EQ(std::string(c.spazio.scritta.testo), cartella.file("mio.map-3.hup"));
-    EXPECT_TRUE(leggi_file(cartella.file("mio.map-3.hup")) == COPIA);
-    EXPECT_TRUE(leggi_file(cartella.file("mio.map.hup")) == VECCHIA_COPIA);
+    EXPECT_TRUE(contenuto_file(cartella.file("mio.map-3.hup")) == COPIA);
+    EXPECT_TRUE(contenuto_file(cartella.file("mio.map.hup")) == VECCHIA_COPIA);
     EXPECT_TRUE(fs::is_symlink(cartella.file("mio.map-1.hup")));
     EXPECT_FALSE(fs::exists(cartella.file("altrove")));
     ASSERT_TRUE(copia(c, COPIA));

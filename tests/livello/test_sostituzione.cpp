@@ -42,7 +42,7 @@ TEST(SostituisciFile, UnFileNuovoHaIPermessiDellaMaschera)
         const int errore = sostituisci_file(cartella.file("nuovo").c_str(), "contenuto").errore;
         ::umask(prima);
         EXPECT_EQ(errore, 0);
-        EXPECT_EQ(leggi_file(cartella.file("nuovo")), "contenuto");
+        EXPECT_EQ(contenuto_file(cartella.file("nuovo")), "contenuto");
         EXPECT_EQ(modo_di(cartella.file("nuovo")), 0666 & ~maschera) << maschera;
         EXPECT_EQ(cartella.voci(), 1);
     }
@@ -61,7 +61,7 @@ TEST(SostituisciFile, IlVecchioTieneModoProprietarioEGruppo)
         // Another user's file, where we may give it back (as root).
         const bool altrui = ::geteuid() == 0 && ::chown(file.c_str(), 65534, 65534) == 0;
         EXPECT_EQ(sostituisci_file(file.c_str(), "dopo").errore, 0);
-        EXPECT_EQ(leggi_file(file), "dopo");
+        EXPECT_EQ(contenuto_file(file), "dopo");
         EXPECT_EQ(modo_di(file), modo);
         struct stat info {};
         ::stat(file.c_str(), &info);
@@ -87,7 +87,7 @@ TEST(SostituisciFile, UnCollegamentoRestaTaleEIlSuoBersaglioCambia)
     EXPECT_EQ(sostituisci_file(cartella.file("livello.map").c_str(), "nuovo").errore, 0);
     EXPECT_TRUE(fs::is_symlink(cartella.file("livello.map")));
     EXPECT_TRUE(fs::is_symlink(cartella.file("gioco/ultimo")));
-    EXPECT_EQ(leggi_file(cartella.file("gioco/dati/1.map")), "nuovo");
+    EXPECT_EQ(contenuto_file(cartella.file("gioco/dati/1.map")), "nuovo");
     EXPECT_EQ(modo_di(cartella.file("gioco/dati/1.map")), 0640u);
     EXPECT_EQ(cartella.voci(), 2);  // gioco and the link
     EXPECT_EQ(std::distance(fs::directory_iterator(cartella.file("gioco/dati")), {}), 1);
@@ -95,7 +95,7 @@ TEST(SostituisciFile, UnCollegamentoRestaTaleEIlSuoBersaglioCambia)
     fs::create_symlink("gioco/dati/2.map", cartella.file("due.map"));
     EXPECT_EQ(sostituisci_file(cartella.file("due.map").c_str(), "secondo").errore, 0);
     EXPECT_TRUE(fs::is_symlink(cartella.file("due.map")));
-    EXPECT_EQ(leggi_file(cartella.file("gioco/dati/2.map")), "secondo");
+    EXPECT_EQ(contenuto_file(cartella.file("gioco/dati/2.map")), "secondo");
     // A loop of links is an error, not a hang.
     fs::create_symlink("giro_b", cartella.file("giro_a"));
     fs::create_symlink("giro_a", cartella.file("giro_b"));
@@ -110,7 +110,7 @@ TEST(SostituisciFile, OgniNomeLecitoFinoANameMax)
         const std::string file = cartella.file(std::string(lunghezza - 4, 'l') + ".tmx");
         scrivi_file(file, "prima");
         EXPECT_EQ(sostituisci_file(file.c_str(), "dopo").errore, 0) << lunghezza;
-        EXPECT_EQ(leggi_file(file), "dopo");
+        EXPECT_EQ(contenuto_file(file), "dopo");
         EXPECT_EQ(cartella.voci(), 1);
     }
 }
@@ -136,7 +136,7 @@ TEST(SostituisciFile, NonScriveMaiAttraversoUnCollegamentoPiantato)
         errore = sostituisci_file(cartella.file("mappa.tmx").c_str(), "contenuto").errore;
     }
     EXPECT_NE(errore, 0);  // every name it tried was taken
-    EXPECT_EQ(leggi_file(vittima), "intatta");
+    EXPECT_EQ(contenuto_file(vittima), "intatta");
     EXPECT_FALSE(fs::exists(cartella.file("mappa.tmx")));
 }
 
@@ -178,7 +178,7 @@ TEST(SostituisciFile, UnFallimentoLasciaIlVecchioESenzaTemporaneo)
         }
         SCOPED_TRACE(caso.caso);
         EXPECT_EQ(errore, caso.errore) << std::strerror(errore);
-        EXPECT_EQ(leggi_file(cartella.file("l.map")), "vecchio");
+        EXPECT_EQ(contenuto_file(cartella.file("l.map")), "vecchio");
         EXPECT_EQ(cartella.voci(), 1);
     }
 }
@@ -202,7 +202,7 @@ TEST(SostituisciFile, UnaCartellaCheNonSiPuoLeggereNonFaFallireIlRinomino)
         errore = sostituisci_file(cartella.file("l.map").c_str(), "nuovo").errore;
     }
     EXPECT_EQ(errore, 0) << std::strerror(errore);
-    EXPECT_EQ(leggi_file(cartella.file("l.map")), "nuovo");
+    EXPECT_EQ(contenuto_file(cartella.file("l.map")), "nuovo");
 }
 
 int fallisce_per_le_cartelle(int fd)
@@ -273,7 +273,7 @@ TEST(SostituisciFile, UnSegnaleAspettaCheIlTemporaneoSiaAndato)
             EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
         else
             EXPECT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == caso.segnale) << stato;
-        EXPECT_EQ(leggi_file(cartella.file("l.map")), caso.fallisce ? "vecchio" : "nuovo");
+        EXPECT_EQ(contenuto_file(cartella.file("l.map")), caso.fallisce ? "vecchio" : "nuovo");
         EXPECT_EQ(cartella.voci(), 1);
     }
 }
@@ -318,7 +318,7 @@ TEST(SostituisciFile, IlGestoreDelChiamanteRiceveIlSegnaleDopo)
     ::pthread_sigmask(SIG_SETMASK, &maschera_prima, nullptr);
     ::sigaction(SIGTERM, &prima, nullptr);
     EXPECT_EQ(esito.errore, 0);
-    EXPECT_EQ(leggi_file(cartella.file("f")), "x");
+    EXPECT_EQ(contenuto_file(cartella.file("f")), "x");
     EXPECT_EQ(cartella.voci(), 1);
     EXPECT_EQ(durante.sa_handler, mio.sa_handler);
     EXPECT_EQ(sigismember(&maschera_durante, SIGTERM), 1);  // held off in the middle
@@ -435,7 +435,7 @@ TEST(SostituisciFile, UnFileDiSolaLetturaNonESostituito)
     ::waitpid(figlio, &stato, 0);
     ASSERT_TRUE(WIFEXITED(stato)) << stato;
     EXPECT_EQ(WEXITSTATUS(stato), EACCES) << std::strerror(WEXITSTATUS(stato));
-    EXPECT_EQ(leggi_file(file), "vecchio");
+    EXPECT_EQ(contenuto_file(file), "vecchio");
     EXPECT_EQ(cartella.voci(), 1);
     // What the system answers is the answer, root's too (a read-only mount).
     Sostituzione esito;
@@ -444,7 +444,7 @@ TEST(SostituisciFile, UnFileDiSolaLetturaNonESostituito)
         esito = sostituisci_file(file.c_str(), "nuovo");
     }
     EXPECT_EQ(esito.errore, EROFS);
-    EXPECT_EQ(leggi_file(file), "vecchio");
+    EXPECT_EQ(contenuto_file(file), "vecchio");
     EXPECT_EQ(cartella.voci(), 1);
 }
 
@@ -489,7 +489,7 @@ TEST(SostituisciFile, ACLEAttributiEstesiRestano)
     EXPECT_EQ(esito.errore, 0);
     EXPECT_EQ(esito.acl, 0) << std::strerror(esito.acl);
     EXPECT_EQ(esito.attributi, 0) << std::strerror(esito.attributi);
-    EXPECT_EQ(leggi_file(file), "nuovo");
+    EXPECT_EQ(contenuto_file(file), "nuovo");
     EXPECT_EQ(acl_di(file), prima);
     EXPECT_EQ(attributo(file, "user.prova"), "valore");
     EXPECT_EQ(modo_di(file), 0640u);  // the group bits are the mask's: not widened
@@ -541,7 +541,7 @@ TEST(SostituisciFile, CioCheNonSiPuoTenereEDetto)
         EXPECT_EQ(esito.errore, 0) << std::strerror(esito.errore);
         EXPECT_EQ(esito.acl, caso.acl) << std::strerror(esito.acl);
         EXPECT_EQ(esito.attributi, caso.attributi) << std::strerror(esito.attributi);
-        EXPECT_EQ(leggi_file(file), "nuovo");
+        EXPECT_EQ(contenuto_file(file), "nuovo");
         EXPECT_EQ(modo_di(file), 0640u);
         EXPECT_EQ(cartella.voci(), 1);
     }

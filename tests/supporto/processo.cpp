@@ -195,7 +195,7 @@ int CartellaTemporanea::voci() const
     return quante;
 }
 
-std::string leggi_file(const std::string& percorso)
+std::string contenuto_file(const std::string& percorso)
 {
     std::ifstream f(percorso, std::ios::binary);
     std::ostringstream contenuto;

@@ -66,7 +66,9 @@ private:
     std::string percorso_;
 };
 
-std::string leggi_file(const std::string& percorso);
+// A file's whole content, empty when it cannot be read; not named after
+// the level library's leggi_file, which the library's tests call beside it.
+std::string contenuto_file(const std::string& percorso);
 void scrivi_file(const std::string& percorso, std::string_view contenuto);
 
 // What a writer of a FIFO does: it opens the FIFO after `prima`, writes

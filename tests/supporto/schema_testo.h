@@ -6,7 +6,7 @@
 #include <string>
 
 #include "schema.h"
-#include "testo.h"
+#include "testi_prova.h"
 
 // A row as show prints it: `gruppo` (such as "1,2,3|") once for each of
 // the 50 columns, then the newline.

@@ -24,7 +24,7 @@
 #include "processo.h"
 #include "schema.h"
 #include "schema_testo.h"
-#include "testo.h"
+#include "testi_prova.h"
 #include "tmx.h"
 #include "xvfb.h"
 
@@ -74,7 +74,7 @@ const std::string& prefisso()
     static const std::string percorso = [] {
         const std::string p = cartella->percorso() + "/l'a b";
         const std::string registro = std::string(CARTELLA_BUILD) + "/install_manifest.txt";
-        const auto record = [&] { return std::filesystem::exists(registro) ? leggi_file(registro) : "(none)"; };
+        const auto record = [&] { return std::filesystem::exists(registro) ? contenuto_file(registro) : "(none)"; };
         const std::string prima = record();
         const Esito esito = esegui({{CMAKE_COMANDO, "--install", CARTELLA_BUILD, "--component", "Unspecified", "--prefix", p}, "", "", {}});
         EXPECT_EQ(esito.stato, 0) << esito.uscita << esito.errori;
@@ -155,7 +155,7 @@ TEST_F(Tiled, IlFormatoCeDopoLInstallazioneEUnaSolaVolta)
     const Esito ancora = installa();
     EXPECT_EQ(ancora.stato, 0) << ancora.errori;
     EXPECT_EQ(fs::read_symlink(estensioni() + "/livello"), prefisso() + "/share/livelli/tiled");
-    EXPECT_EQ(leggi_file(estensioni() + "/altra/altra.js"), "// an extension of the user's\n");
+    EXPECT_EQ(contenuto_file(estensioni() + "/altra/altra.js"), "// an extension of the user's\n");
     int voci = 0;
     for ([[maybe_unused]] const auto& voce : fs::directory_iterator(estensioni()))
         ++voci;
@@ -179,7 +179,7 @@ TEST_F(Tiled, IlFormatoCeDopoLInstallazioneEUnaSolaVolta)
     EXPECT_EQ(altrui.stato, 1);
     EXPECT_NE(altrui.errori.find("non è di questa installazione"), std::string::npos) << altrui.errori;
     EXPECT_TRUE(fs::is_directory(fs::symlink_status(estensioni() + "/livello")));
-    EXPECT_EQ(leggi_file(estensioni() + "/livello/suo.js"), "// theirs\n");
+    EXPECT_EQ(contenuto_file(estensioni() + "/livello/suo.js"), "// theirs\n");
 }
 
 // Random levels, and one where every byte value shows in every byte of a
@@ -214,7 +214,7 @@ struct Decodificata {
 Decodificata decodifica(const std::string& tmx)
 {
     Decodificata d;
-    const std::string testo = leggi_file(tmx);
+    const std::string testo = contenuto_file(tmx);
     const std::string cartella = fs::path(tmx).parent_path();
     pugi::xml_document documento;
     EXPECT_TRUE(documento.load_string(testo.c_str())) << tmx;
@@ -226,7 +226,7 @@ Decodificata decodifica(const std::string& tmx)
     d.tileset.push_back(forma);
     for (const pugi::xml_node t : mappa.children("tileset")) {
         const pugi::xml_node figura = t.child("image");
-        const std::string png = leggi_file(cartella + "/" + figura.attribute("source").value());
+        const std::string png = contenuto_file(cartella + "/" + figura.attribute("source").value());
         EXPECT_FALSE(png.empty()) << figura.attribute("source").value();
         d.tileset.push_back(std::string(t.attribute("name").value()) + " firstgid=" + t.attribute("firstgid").value() +
                             " " + t.attribute("tilewidth").value() + "x" + t.attribute("tileheight").value() +
@@ -269,12 +269,12 @@ TEST_F(Tiled, InEntrambiIVersiComeConvertiLivello)
         ASSERT_EQ(converti("c.tmx", "c.map").stato, 0);
         const Esito da_tmx = tiled({"--export-map", "livello", "c.tmx", "t.map"});
         ASSERT_EQ(da_tmx.stato, 0) << da_tmx.errori;
-        EXPECT_EQ(leggi_file(cartella.file("t.map")), leggi_file(cartella.file("c.map")));
+        EXPECT_EQ(contenuto_file(cartella.file("t.map")), contenuto_file(cartella.file("c.map")));
 
         // Level -> Tiled -> level: the same level.
         const Esito ritorno = tiled({"--export-map", "livello", "l.map", "r.map"});
         ASSERT_EQ(ritorno.stato, 0) << ritorno.errori;
-        EXPECT_EQ(leggi_file(cartella.file("r.map")), intero);
+        EXPECT_EQ(contenuto_file(cartella.file("r.map")), intero);
     }
 }
 
@@ -293,9 +293,9 @@ TEST_F(Tiled, IlSalvataggioSostituisceIlLivelloIntero)
     const Esito esito = tiled({"--export-map", "livello", "l.map", "collegamento.map"});
     ASSERT_EQ(esito.stato, 0) << esito.errori;
     EXPECT_TRUE(fs::is_symlink(cartella.file("collegamento.map")));
-    EXPECT_EQ(leggi_file(cartella.file("vero.map")), livello);
+    EXPECT_EQ(contenuto_file(cartella.file("vero.map")), livello);
     EXPECT_EQ(fs::status(cartella.file("vero.map")).permissions() & fs::perms::all, fs::perms(0640));
-    EXPECT_EQ(leggi_file(cartella.file("altro_nome.map")), "vecchio");
+    EXPECT_EQ(contenuto_file(cartella.file("altro_nome.map")), "vecchio");
     EXPECT_EQ(cartella.voci(), 4);  // no temporary file left beside them
 }
 
@@ -333,7 +333,7 @@ TEST_F(Tiled, InUnaCartellaNonScrivibileNonSiSalva)
     const Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
     EXPECT_EQ(esito.stato, 1) << esito.errori;
     EXPECT_NE(esito.errori.find("Failed to export map to target file."), std::string::npos) << esito.errori;
-    EXPECT_EQ(leggi_file(sola_lettura.file("level.map")), "vecchio");
+    EXPECT_EQ(contenuto_file(sola_lettura.file("level.map")), "vecchio");
     fs::permissions(sola_lettura.percorso(), fs::perms(0755));
 }
 
@@ -352,7 +352,7 @@ TEST_F(Tiled, SuUnDiscoPienoIlSalvataggioFallitoSiDice)
     fs::remove(punto + "/zavorra");
     // With room again, the same save goes through.
     const Esito di_nuovo = tiled({"--export-map", "livello", "l.map", "piccolo/level.map"});
-    const std::string dopo = leggi_file(punto + "/level.map");
+    const std::string dopo = contenuto_file(punto + "/level.map");
     std::system(("umount " + punto).c_str());
     EXPECT_EQ(esito.stato, 1) << esito.errori;
     EXPECT_NE(esito.errori.find("Failed to export map to target file."), std::string::npos) << esito.errori;
@@ -381,10 +381,10 @@ TEST_F(Tiled, SuUnDiscoQuasiPienoIlVecchioLivelloResta)
     const auto byte_liberi = libero.f_bavail * libero.f_bsize;
     const Esito esito = tiled({"--export-map", "livello", "l.map", "piccolo/level.map"});
     const Esito sonda = tiled({"--export-map", "sonda_scrittura", "l.map", "piccolo/level.sondascrittura"});
-    const std::string messaggio = leggi_file(punto + "/level.sondascrittura");
+    const std::string messaggio = contenuto_file(punto + "/level.sondascrittura");
     struct stat dopo {};
     ::stat((punto + "/level.map").c_str(), &dopo);
-    const std::string rimasto = leggi_file(punto + "/level.map");
+    const std::string rimasto = contenuto_file(punto + "/level.map");
     int voci = 0;
     for ([[maybe_unused]] const auto& voce : fs::directory_iterator(punto))
         ++voci;
@@ -410,12 +410,12 @@ TEST_F(Tiled, LObiettivoNelleProprietaDellaMappa)
     scrivi_file(cartella.file("l.map"), griglia + obiettivo);
     const Esito ritorno = tiled({"--export-map", "livello", "l.map", "r.map"});
     ASSERT_EQ(ritorno.stato, 0) << ritorno.errori;
-    EXPECT_TRUE(leggi_file(cartella.file("r.map")) == griglia + obiettivo);
+    EXPECT_TRUE(contenuto_file(cartella.file("r.map")) == griglia + obiettivo);
 
     const Esito come_tmx = tiled({"--export-map", "l.map", "t.tmx"});
     ASSERT_EQ(come_tmx.stato, 0) << come_tmx.errori;
     pugi::xml_document documento;
-    ASSERT_TRUE(documento.load_string(leggi_file(cartella.file("t.tmx")).c_str()));
+    ASSERT_TRUE(documento.load_string(contenuto_file(cartella.file("t.tmx")).c_str()));
     const pugi::xml_node proprieta =
         documento.child("map").child("properties").find_child_by_attribute("property", "name", "obiettivo");
     EXPECT_EQ(std::string(proprieta.attribute("value").value()), obiettivo);
@@ -423,14 +423,14 @@ TEST_F(Tiled, LObiettivoNelleProprietaDellaMappa)
 
     const Esito nuovo = tiled({"--export-map", "sonda_obiettivo", "l.map", "n.nuovoobiettivo"});
     ASSERT_EQ(nuovo.stato, 0) << nuovo.errori;
-    EXPECT_TRUE(leggi_file(cartella.file("n.map")) == griglia + "Porta a casa la stella \xC3\xA8 \xE2\x86\x92 \xF0\x9F\x8F\x86");
+    EXPECT_TRUE(contenuto_file(cartella.file("n.map")) == griglia + "Porta a casa la stella \xC3\xA8 \xE2\x86\x92 \xF0\x9F\x8F\x86");
 
     // A level of another name is saved in its place, through no file of Tiled's.
     scrivi_file(cartella.file("gioco.dat"), "vecchio");
     const Esito altro_nome = tiled({"--export-map", "livello", "l.map", "gioco.dat"});
     ASSERT_EQ(altro_nome.stato, 0) << altro_nome.errori;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(cartella.file("gioco.dat"))));
-    EXPECT_TRUE(leggi_file(cartella.file("gioco.dat")) == griglia + obiettivo);
+    EXPECT_TRUE(contenuto_file(cartella.file("gioco.dat")) == griglia + obiettivo);
 }
 
 struct Impronta {
@@ -442,7 +442,7 @@ Impronta impronta(const std::string& file)
 {
     struct stat st {};
     ::stat(file.c_str(), &st);
-    return {leggi_file(file), st.st_ino};
+    return {contenuto_file(file), st.st_ino};
 }
 
 // A tile layer of 50 x 37 in CSV, empty but for one tile at (riga, colonna).
@@ -485,7 +485,7 @@ TEST_F(Tiled, QuelloCheUnLivelloNonTieneNonSiSalva)
     cella(schema, 3, 4) = 0x01020305;
     scrivi_file(cartella.file("l.map"), immagine_come_testo(schema));
     ASSERT_EQ(converti("l.map", "c.tmx").stato, 0);
-    const std::string buona = leggi_file(cartella.file("c.tmx"));
+    const std::string buona = contenuto_file(cartella.file("c.tmx"));
     const std::string altro_tileset =
         " <tileset firstgid=\"513\" name=\"altro\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" columns=\"16\">\n"
         "  <image source=\"converti_livello.byte.png\" width=\"256\" height=\"256\"/>\n </tileset>\n <layer";
@@ -535,7 +535,7 @@ TEST_F(Tiled, QuelloCheUnLivelloNonTieneNonSiSalva)
         // The message the window shows, naming what is wrong.
         const Esito sonda = tiled({"--export-map", "sonda_scrittura", "m.tmx", "livello.sondascrittura"});
         EXPECT_EQ(sonda.stato, 0) << sonda.errori;
-        const std::string messaggio = leggi_file(cartella.file("livello.sondascrittura"));
+        const std::string messaggio = contenuto_file(cartella.file("livello.sondascrittura"));
         EXPECT_TRUE(messaggio.starts_with("livello.map: ")) << messaggio;
         EXPECT_NE(messaggio.find(caso.messaggio), std::string::npos) << messaggio;
         const Impronta dopo = impronta(cartella.file("livello.map"));
@@ -545,12 +545,12 @@ TEST_F(Tiled, QuelloCheUnLivelloNonTieneNonSiSalva)
     // A tile outside the tilesets' values names its layer and cell.
     scrivi_file(cartella.file("m.tmx"), con(buona, "<data encoding=\"csv\">\n0,", "<data encoding=\"csv\">\n600,"));
     ASSERT_EQ(tiled({"--export-map", "sonda_scrittura", "m.tmx", "livello.sondascrittura"}).stato, 0);
-    EXPECT_NE(leggi_file(cartella.file("livello.sondascrittura")).find("strato a, riga 0 colonna 0: tessera 600"),
+    EXPECT_NE(contenuto_file(cartella.file("livello.sondascrittura")).find("strato a, riga 0 colonna 0: tessera 600"),
               std::string::npos);
     // And the probe itself sees a save that goes through.
     ASSERT_EQ(tiled({"--export-map", "sonda_scrittura", "c.tmx", "livello.sondascrittura"}).stato, 0);
-    EXPECT_EQ(leggi_file(cartella.file("livello.sondascrittura")), "");
-    EXPECT_EQ(leggi_file(cartella.file("livello.map")), immagine_come_testo(schema));
+    EXPECT_EQ(contenuto_file(cartella.file("livello.sondascrittura")), "");
+    EXPECT_EQ(contenuto_file(cartella.file("livello.map")), immagine_come_testo(schema));
 }
 
 TEST_F(Tiled, UnFileCheNonELivelloNonSiApre)
@@ -695,10 +695,10 @@ TEST_F(Tiled, NellaFinestraSiApreSiDipingeESiSalva)
     Schema dipinto = schema;
     cella(dipinto, blocchi[0].riga, blocchi[0].colonna) = 0;
     const auto salvato = std::chrono::steady_clock::now() + LIMITE_FINESTRA;
-    while (leggi_file(cartella.file("level.map")) != immagine_come_testo(dipinto) &&
+    while (contenuto_file(cartella.file("level.map")) != immagine_come_testo(dipinto) &&
            std::chrono::steady_clock::now() < salvato)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(leggi_file(cartella.file("level.map")) == immagine_come_testo(dipinto))
+    EXPECT_TRUE(contenuto_file(cartella.file("level.map")) == immagine_come_testo(dipinto))
         << "time-out: Ctrl-S did not save the erased block within " << LIMITE_FINESTRA.count() << " s";
 }
 

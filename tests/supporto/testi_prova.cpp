@@ -1,5 +1,5 @@
 // Texts built or edited for a test.
-#include "testo.h"
+#include "testi_prova.h"
 
 #include <gtest/gtest.h>
 
