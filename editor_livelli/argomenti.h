@@ -11,4 +11,5 @@ struct Argomenti {
     std::string_view seconda;               // N's word as written: open's file name
     std::string_view terza;                 // add's and fill's triplet, copy's M, box's C1
     std::array<std::string_view, 3> oltre;  // the fourth to sixth words: box's R2, C2, triplet
+    std::string_view resto = {};            // the line after the command word and its blank: story's text
 };

@@ -1,6 +1,7 @@
 // The hang-up copy: a signal handler and the state it reads. The names and
-// the buffers are made beforehand; the handler fills the image and hands it
-// to the level library's copy from a handler, which is async-signal-safe.
+// the buffers are made beforehand; the handler fills the level's bytes and
+// hands them to the level library's copy from a handler, which is
+// async-signal-safe.
 #include "copia_hup.h"
 
 #include <cerrno>
@@ -67,25 +68,48 @@ void dillo(CopiaHup& copia, const char* testo, std::size_t quanti, const Percors
     (void)!::write(STDERR_FILENO, messaggio, static_cast<std::size_t>(p - messaggio));
 }
 
+// Whether the level differs from what the disk holds, and then its bytes
+// in the handler's buffer, as save would write them; 0 when there is
+// nothing to copy. Plain reads and copies: the objective's strings change
+// only with this handler's signals held off, so they are whole here.
+std::size_t prepara_byte(const Sessione& sessione_protetta, CopiaHup& copia)
+{
+    const Schema* schema = copia.schema;
+    if (schema == nullptr || !copia.pronta)
+        return 0;
+    const std::string& obiettivo = sessione_protetta.obiettivo;
+    const std::string& su_disco = sessione_protetta.obiettivo_su_disco;
+    const bool uguale = memcmp(schema, &sessione_protetta.su_disco, sizeof *schema) == 0 &&
+                        obiettivo.size() == su_disco.size() &&
+                        memcmp(obiettivo.data(), su_disco.data(), obiettivo.size()) == 0;
+    if (uguale)
+        return 0;
+    // Pure: it fills an array and calls nothing.
+    copia.immagine = immagine_schema(*schema);
+    unsigned char* byte = copia.livello_intero.data();
+    memcpy(byte, copia.immagine.data(), DIMENSIONE_IMMAGINE);
+    const std::size_t quanti = obiettivo.size() < OBIETTIVO_MASSIMO ? obiettivo.size() : OBIETTIVO_MASSIMO;
+    memcpy(byte + DIMENSIONE_IMMAGINE, obiettivo.data(), quanti);
+    return DIMENSIONE_IMMAGINE + quanti;
+}
+
 void salva_copia()
 {
     if (protetta == nullptr)
         return;
     CopiaHup& copia = protetta->copia;
-    const Schema* schema = copia.schema;
-    if (schema == nullptr || !copia.pronta || memcmp(schema, &protetta->su_disco, sizeof *schema) == 0)
+    const std::size_t quanti = prepara_byte(*protetta, copia);
+    if (quanti == 0)
         return;
-    Immagine& immagine = copia.immagine;
+    const unsigned char* byte = copia.livello_intero.data();
     SpazioCopia& spazio = copia.spazio;
-    // Pure: it fills an array and calls nothing.
-    immagine = immagine_schema(*schema);
     const mode_t permessi = copia.livello.lunghezza > 0 ? permessi_della_copia(copia.livello.testo) : 0666;
-    if (copia_da_gestore(copia.accanto, immagine.data(), immagine.size(), permessi, spazio))
+    if (copia_da_gestore(copia.accanto, byte, quanti, permessi, spazio))
         return;
     static constexpr char DOVE[] = "copia della griglia in ";
     static constexpr char DA_NESSUNA_PARTE[] =
         "copia della griglia non scritta: nessuna cartella la accetta\n";
-    if (copia_da_gestore(copia.in_casa, immagine.data(), immagine.size(), permessi, spazio))
+    if (copia_da_gestore(copia.in_casa, byte, quanti, permessi, spazio))
         dillo(copia, DOVE, sizeof DOVE - 1, &spazio.scritta);
     else
         dillo(copia, DA_NESSUNA_PARTE, sizeof DA_NESSUNA_PARTE - 1, nullptr);

@@ -1,6 +1,8 @@
-// The copy of the grid that a hang-up leaves beside the level file.
+// The copy of the level that a hang-up leaves beside the level file: a
+// level file itself, the grid then the objective.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "copia_da_gestore.h"
@@ -15,8 +17,10 @@ struct CopiaHup {
     bool pronta = false;        // the names above are made
     const Schema* schema = nullptr;  // the grid a hang-up saves
     // The handler's own buffers: it runs with all of its signals held off,
-    // so it never meets itself here.
+    // so it never meets itself here. The copy's bytes are the grid's image
+    // and then the objective's, as save writes them.
     Immagine immagine;
+    std::array<unsigned char, DIMENSIONE_FILE_MASSIMA> livello_intero;
     SpazioCopia spazio;
     char messaggio[SPAZIO_PERCORSO_COPIA + 64];
 };
@@ -27,9 +31,9 @@ struct CopiaHup {
 void imposta_file_copia(std::string_view nome_file);
 
 // On SIGHUP, SIGTERM and SIGQUIT, and on SIGPIPE (standard output or error
-// a pipe whose reader has gone, which is a closed terminal too), the grid,
-// when it differs from what was last saved or loaded, goes to the level
-// file's name with ".hup" appended; the level file itself is never
+// a pipe whose reader has gone, which is a closed terminal too), the level
+// (the grid and the session's objective), when it differs from what was
+// last saved or loaded, goes to the level file's name with ".hup" appended; the level file itself is never
 // touched, nor is anything a FILE.hup link points to. Where FILE.hup cannot
 // be written the copy goes to $HOME under a name of its own (the level
 // file's own name with ".hup", or with a number before it where that is

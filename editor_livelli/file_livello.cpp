@@ -1,9 +1,11 @@
-// save, load and open: the grid image to and from the level file. Every
-// descriptor is closed before its command returns.
+// save, load and open: the level to and from the level file, its grid's
+// image followed by its objective's bytes. Every descriptor is closed
+// before its command returns.
 #include "file_livello.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include "griglia_intera.h"
 #include "ingresso.h"
 #include "lettura.h"
+#include "obiettivo.h"
+#include "obiettivo_livello.h"
 #include "scrittura_sul_posto.h"
 #include "sessione.h"
 #include "sistema.h"
@@ -72,13 +76,32 @@ FileDaScrivere apri_per_salvare()
     return apertura;
 }
 
+// The file read as grid and objective. One that does not look like a level
+// (longer than any, or bytes after the grid that are no objective: a TMX
+// beside its level, say) is its first 7400 bytes, no objective, and is said
+// to be so once.
+LivelloDiviso dividi_file(const FileLetto& letto)
+{
+    LivelloDiviso diviso = dividi_livello(letto.byte);
+    if (letto.troncato)
+        diviso = {diviso.griglia, {}, false, {DifettoObiettivo::troppo_lungo, DIMENSIONE_FILE_MASSIMA}};
+    if (diviso.sembra_livello)
+        return diviso;
+    const std::string perche = letto.troncato ? "pi\xC3\xB9 di " + std::to_string(DIMENSIONE_FILE_MASSIMA) + " byte"
+                                              : std::string("dopo la griglia ") + descrivi(diviso.difetto.difetto) +
+                                                    " al byte " + std::to_string(diviso.difetto.byte);
+    scrivi_errore(livello.nome + " non sembra un livello (" + perche + "): letti solo i primi " +
+                  std::to_string(DIMENSIONE_IMMAGINE) + " byte\n");
+    return diviso;
+}
+
 }  // namespace
 
 void imposta_file_livello(std::string_view nome)
 {
     livello.nome = nome;
     imposta_file_copia(nome);
-    ricorda_su_disco(Schema{});
+    ricorda_su_disco(Schema{}, {});
 }
 
 void sovrascrivi_senza_chiedere()
@@ -89,7 +112,10 @@ void sovrascrivi_senza_chiedere()
 void apri_livello(Schema& schema, std::string_view nome)
 {
     imposta_file_livello(nome);
+    const Trattenuti t = trattieni_chiusura();
     assegna_schema(schema, Schema{});
+    imposta_obiettivo({});
+    rilascia(t);
     // Only a file that is not there at all is a new level; one that cannot
     // be read is told as load tells it.
     struct stat info {};
@@ -106,7 +132,7 @@ void comando_open(Schema& schema, const Argomenti& argomenti)
         scrivi_errore("bisogna inserire il nome del file!\n");
         return;
     }
-    if (schema_modificato(schema) && !chiedi_conferma("modifiche non salvate: continuare?"))
+    if (livello_modificato(schema) && !chiedi_conferma("modifiche non salvate: continuare?"))
         return;
     apri_livello(schema, argomenti.seconda);
     dimentica_storia();
@@ -117,39 +143,45 @@ void comando_save(Schema& schema, const Argomenti&)
     const FileDaScrivere apertura = apri_per_salvare();
     if (apertura.fd < 0)
         return;
-    const Immagine immagine = immagine_schema(schema);
-    const int errore = scrivi_sul_posto(apertura, immagine);
+    // A level without an objective is its grid's 7400 bytes alone; a longer
+    // old file is cut to the new length.
+    const std::string& obiettivo = obiettivo_corrente();
+    const std::string byte = byte_del_livello(schema, obiettivo);
+    const int errore = scrivi_sul_posto(
+        apertura, std::span(reinterpret_cast<const unsigned char*>(byte.data()), byte.size()));
     if (errore != 0) {
         scrivi_errore(forma_perror("errore scrittura file", errore));
         return;
     }
-    ricorda_su_disco(schema);
+    ricorda_su_disco(schema, obiettivo);
 }
 
 void comando_load(Schema& schema, const Argomenti&)
 {
     // A FIFO is read from its writer; Ctrl-C at a terminal ends the wait.
     // The file goes into a copy, so a read that fails half-way leaves the
-    // grid intact.
+    // level intact. One byte past the longest level tells a longer file.
     const FileLetto letto =
-        leggi_file(livello.nome.c_str(), {DIMENSIONE_IMMAGINE, true, interruzione_arrivata});
+        leggi_file(livello.nome.c_str(), {DIMENSIONE_FILE_MASSIMA, true, interruzione_arrivata});
     if (letto.errore != 0) {
         if (letto.errore == EINTR && interruzione_arrivata())
             (void)scrivi_tutto(STDOUT_FILENO, "\n");  // after the ^C the terminal echoed
         scrivi_errore(forma_perror(letto.aperto ? "errore lettura file" : "errore apertura file", letto.errore));
         return;
     }
-    const std::span<const unsigned char> byte(reinterpret_cast<const unsigned char*>(letto.byte.data()),
-                                              letto.byte.size());
+    const LivelloDiviso diviso = dividi_file(letto);
+    const std::span<const unsigned char> byte(reinterpret_cast<const unsigned char*>(diviso.griglia.data()),
+                                              diviso.griglia.size());
     Schema caricato = schema;
     sovrapponi_immagine(caricato, byte);
     // Cells the file did not reach still hold unsaved work.
     Schema su_disco{};
     sovrapponi_immagine(su_disco, byte);
-    // The grid and what the disk holds change together: a hang-up between
-    // the two would copy a grid the file already holds.
+    // The level and what the disk holds change together: a hang-up between
+    // the two would copy a level the file already holds.
     const Trattenuti t = trattieni_chiusura();
     assegna_schema(schema, caricato);
-    ricorda_su_disco(su_disco);
+    imposta_obiettivo(diviso.obiettivo);
+    ricorda_su_disco(su_disco, diviso.obiettivo);
     rilascia(t);
 }

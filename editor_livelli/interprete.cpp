@@ -5,6 +5,7 @@
 
 #include "comandi.h"
 #include "file_livello.h"
+#include "obiettivo_livello.h"
 #include "su_disco.h"
 #include "ingresso.h"
 #include "storia.h"
@@ -45,6 +46,7 @@ struct VoceComando {
     Riga riga;
     bool cambia;           // may change cells: the history records what it did
     bool numero = true;    // its second word is N, which the row test checks
+    bool obiettivo = false;  // may change the objective too: the history records it with the cells
 };
 
 void comando_quit(Schema& schema, const Argomenti&)
@@ -64,7 +66,7 @@ constexpr VoceComando COMANDI[] = {
     {"fill", comando_fill, Riga::A_N, true},
     {"blok", comando_blok, Riga::A_N, false},
     {"save", comando_save, Riga::A_N, false},
-    {"load", comando_load, Riga::A_N, true},
+    {"load", comando_load, Riga::A_N, true, true, true},  // the file's objective comes with its grid
     {"edit", comando_edit, Riga::A_N, true},
     {"null", comando_null, Riga::A_N, true},
     {"copy", comando_copy, Riga::A_TERZA, true},
@@ -75,6 +77,10 @@ constexpr VoceComando COMANDI[] = {
     // The second word is a file name, so no row test: "open 40.map" opens
     // 40.map. A new level forgets the history, so there is nothing to record.
     {"open", comando_open, Riga::RESTA, false, false},
+    // story's text is the rest of the line, no row: "story 40 coins" is an
+    // objective, and the row stays, as for open.
+    {"story", comando_story, Riga::RESTA, true, false, true},
+    {"nostory", comando_nostory, Riga::RESTA, true, false, true},
 };
 
 const VoceComando* trova_comando(std::string_view parola)
@@ -101,7 +107,9 @@ int riga_dopo(const VoceComando& voce, const Argomenti& argomenti)
 
 // Runs the command; for one that may change cells, what it changed goes to
 // the history. The grid is compared before and after rather than each
-// command telling what it touched, so no command can forget to.
+// command telling what it touched, so no command can forget to; the
+// objective likewise, only for the few commands that may change it, so a
+// fill copies no text.
 void esegui_voce(const VoceComando& voce, Schema& schema, const Argomenti& argomenti)
 {
     if (!voce.cambia) {
@@ -109,8 +117,24 @@ void esegui_voce(const VoceComando& voce, Schema& schema, const Argomenti& argom
         return;
     }
     const Schema prima = schema;
+    if (!voce.obiettivo) {
+        voce.esegui(schema, argomenti);
+        registra_modifica(prima, schema);
+        return;
+    }
+    const std::string obiettivo_prima = obiettivo_corrente();
     voce.esegui(schema, argomenti);
-    registra_modifica(prima, schema);
+    registra_modifica(prima, schema, obiettivo_prima, obiettivo_corrente());
+}
+
+// What follows the command word and the one blank after it, as typed:
+// leading blanks of the rest are the text's own.
+std::string_view resto_della_riga(std::string_view riga, std::string_view parola)
+{
+    std::string_view resto = riga.substr(static_cast<std::size_t>(parola.data() + parola.size() - riga.data()));
+    if (!resto.empty())
+        resto.remove_prefix(1);
+    return resto;
 }
 
 // True for "help" alone or followed by a blank: the test looks at the line's
@@ -125,7 +149,7 @@ bool chiede_aiuto(std::string_view riga)
 bool conferma_uscita(const Schema& schema)
 {
     // A script's end is its own, and a terminal that hung up answers nothing.
-    if (!ingresso_da_terminale() || ingresso_perduto() || !schema_modificato(schema))
+    if (!ingresso_da_terminale() || ingresso_perduto() || !livello_modificato(schema))
         return true;
     return chiedi_conferma("modifiche non salvate: uscire lo stesso?") || ingresso_perduto();
 }
@@ -156,7 +180,8 @@ int esegui_comando(std::string_view riga, Schema& schema, int riga_corrente)
         return 0;
     }
     const Argomenti argomenti{n, riga_corrente, parole.parola[1], parole.parola[2],
-                              {parole.parola[3], parole.parola[4], parole.parola[5]}};
+                              {parole.parola[3], parole.parola[4], parole.parola[5]},
+                              resto_della_riga(riga, parole.parola[0])};
     esegui_voce(*voce, schema, argomenti);
     return riga_dopo(*voce, argomenti);
 }

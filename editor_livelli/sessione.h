@@ -3,6 +3,8 @@
 // hang-up copy's handler reads the record through one pointer.
 #pragma once
 
+#include <string>
+
 #include "copia_hup.h"
 #include "file_livello.h"
 #include "schema.h"
@@ -12,7 +14,9 @@
 struct Sessione {
     Schema schema;            // the grid being edited (tests may hand the commands a grid of their own)
     FileLivello livello;      // the level file's name, and whether save asks before writing over it
+    std::string obiettivo;    // the level's objective, empty for none; changed only by imposta_obiettivo
     Schema su_disco;          // what the level file holds, after the last save or load
+    std::string obiettivo_su_disco;  // and the objective it holds after its grid
     Storia storia;            // the changes undo can take back and redo put back
     StatoIngresso ingresso;   // standard input: the paste queue, Ctrl-C, the end of input
     CopiaHup copia;           // the hang-up copy's names and buffers, made before any signal

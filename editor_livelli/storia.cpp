@@ -1,6 +1,7 @@
 // The history of changes: a list of steps and how far undo has gone back in
 // it. A step holds runs of neighbouring cells, each with the values they had
-// before the command and after it.
+// before the command and after it, and the objective's two texts when the
+// command changed it.
 #include "storia.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "griglia_intera.h"
+#include "obiettivo_livello.h"
 #include "sessione.h"
 
 namespace {
@@ -43,9 +45,10 @@ std::vector<Tratto> tratti_cambiati(const Schema& prima, const Schema& dopo)
     return tratti;
 }
 
-// Writes either side of a step into the grid. A step can span the whole
-// grid (null, load), so it is laid on a copy and the grid replaced at once:
-// a hang-up meanwhile saves one whole state, never half of each.
+// Writes either side of a step into the grid, and into the objective. A
+// step can span the whole grid (null, load), so it is laid on a copy and the
+// grid replaced at once, the objective with it: a hang-up meanwhile saves
+// one whole state, never half of each.
 void applica(const Passo& passo, Schema& schema, bool dopo)
 {
     Schema nuovo = schema;
@@ -55,16 +58,27 @@ void applica(const Passo& passo, Schema& schema, bool dopo)
         std::copy_n(lato, tratto.quante, nuovo.celle.begin() + tratto.inizio);
         valori += 2 * tratto.quante;
     }
+    const Trattenuti t = trattieni_chiusura();
     assegna_schema(schema, nuovo);
+    if (passo.obiettivo)
+        imposta_obiettivo(dopo ? passo.obiettivo->dopo : passo.obiettivo->prima);
+    rilascia(t);
 }
 
-}  // namespace
-
-void registra_modifica(const Schema& prima, const Schema& dopo)
+// Keeps the step: what redo could put back is gone.
+void aggiungi(Passo passo)
 {
-    Passo passo{tratti_cambiati(prima, dopo), {}};
-    if (passo.tratti.empty())
-        return;
+    storia.passi.resize(storia.fatti);
+    storia.passi.push_back(std::move(passo));
+    if (storia.passi.size() > PASSI_MASSIMI)
+        storia.passi.pop_front();
+    storia.fatti = storia.passi.size();
+}
+
+// The step of the grid's change, with no run when no cell changed.
+Passo passo_delle_celle(const Schema& prima, const Schema& dopo)
+{
+    Passo passo{tratti_cambiati(prima, dopo), {}, {}};
     std::size_t totale = 0;
     for (const Tratto& tratto : passo.tratti)
         totale += tratto.quante;
@@ -77,11 +91,27 @@ void registra_modifica(const Schema& prima, const Schema& dopo)
         passo.valori.insert(passo.valori.end(), vecchie, vecchie + tratto.quante);
         passo.valori.insert(passo.valori.end(), nuove, nuove + tratto.quante);
     }
-    storia.passi.resize(storia.fatti);  // what redo could put back is gone
-    storia.passi.push_back(std::move(passo));
-    if (storia.passi.size() > PASSI_MASSIMI)
-        storia.passi.pop_front();
-    storia.fatti = storia.passi.size();
+    return passo;
+}
+
+}  // namespace
+
+void registra_modifica(const Schema& prima, const Schema& dopo)
+{
+    Passo passo = passo_delle_celle(prima, dopo);
+    if (!passo.tratti.empty())
+        aggiungi(std::move(passo));
+}
+
+void registra_modifica(const Schema& prima, const Schema& dopo, std::string_view obiettivo_prima,
+                       std::string_view obiettivo_dopo)
+{
+    Passo passo = passo_delle_celle(prima, dopo);
+    if (obiettivo_prima != obiettivo_dopo)
+        passo.obiettivo = std::make_unique<CambioObiettivo>(
+            CambioObiettivo{std::string(obiettivo_prima), std::string(obiettivo_dopo)});
+    if (!passo.tratti.empty() || passo.obiettivo)
+        aggiungi(std::move(passo));
 }
 
 bool annulla(Schema& schema)

@@ -1,10 +1,14 @@
-// The grid's history for undo and redo: each change kept as the cells it
-// changed, before and after, never as a copy of the whole grid.
+// The level's history for undo and redo: each change kept as the cells it
+// changed, before and after, never as a copy of the whole grid, and the
+// objective before and after when the change touched it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "schema.h"
@@ -14,12 +18,20 @@ struct Tratto {
     std::uint16_t quante;  // how many cells, all in a row of the index
 };
 
+struct CambioObiettivo {
+    std::string prima;
+    std::string dopo;
+};
+
 // One command's change: runs of neighbouring cells, each with the values
 // they had before the command and after it.
 struct Passo {
     std::vector<Tratto> tratti;
     // For each run in turn, its cells' values before the change, then after.
     std::vector<std::int32_t> valori;
+    // The objective's text before and after; null when the command left
+    // it alone, as nearly every one does, so a step stays small.
+    std::unique_ptr<CambioObiettivo> obiettivo;
 };
 
 // The list of steps and how far undo has gone back in it.
@@ -35,9 +47,14 @@ inline constexpr std::size_t PASSI_MASSIMI = 1000;
 // command that changed no cell records nothing; one that did forgets what
 // redo could put back.
 void registra_modifica(const Schema& prima, const Schema& dopo);
+// The same for a command that may change the objective too (story, load):
+// the grid's change and the objective's, if either, are one step.
+void registra_modifica(const Schema& prima, const Schema& dopo, std::string_view obiettivo_prima,
+                       std::string_view obiettivo_dopo);
 
 // Take back the last change not yet taken back, or put back the last one
-// taken back. False, and the grid untouched, when there is none.
+// taken back, the objective's part through imposta_obiettivo. False, and
+// the level untouched, when there is none.
 bool annulla(Schema& schema);
 bool ripristina(Schema& schema);
 
