@@ -66,7 +66,7 @@ void applica(const Passo& passo, Schema& schema, bool dopo)
 }
 
 // Keeps the step: what redo could put back is gone.
-void aggiungi(Passo passo)
+void aggiungi(Passo&& passo)
 {
     storia.passi.resize(storia.fatti);
     storia.passi.push_back(std::move(passo));
@@ -75,10 +75,9 @@ void aggiungi(Passo passo)
     storia.fatti = storia.passi.size();
 }
 
-// The step of the grid's change, with no run when no cell changed.
-Passo passo_delle_celle(const Schema& prima, const Schema& dopo)
+// The cells' values before and after, for each run of the step in turn.
+void copia_valori(Passo& passo, const Schema& prima, const Schema& dopo)
 {
-    Passo passo{tratti_cambiati(prima, dopo), {}, {}};
     std::size_t totale = 0;
     for (const Tratto& tratto : passo.tratti)
         totale += tratto.quante;
@@ -91,27 +90,30 @@ Passo passo_delle_celle(const Schema& prima, const Schema& dopo)
         passo.valori.insert(passo.valori.end(), vecchie, vecchie + tratto.quante);
         passo.valori.insert(passo.valori.end(), nuove, nuove + tratto.quante);
     }
-    return passo;
 }
 
 }  // namespace
 
 void registra_modifica(const Schema& prima, const Schema& dopo)
 {
-    Passo passo = passo_delle_celle(prima, dopo);
-    if (!passo.tratti.empty())
-        aggiungi(std::move(passo));
+    Passo passo{tratti_cambiati(prima, dopo), {}, {}};
+    if (passo.tratti.empty())
+        return;
+    copia_valori(passo, prima, dopo);
+    aggiungi(std::move(passo));
 }
 
 void registra_modifica(const Schema& prima, const Schema& dopo, std::string_view obiettivo_prima,
                        std::string_view obiettivo_dopo)
 {
-    Passo passo = passo_delle_celle(prima, dopo);
+    Passo passo{tratti_cambiati(prima, dopo), {}, {}};
     if (obiettivo_prima != obiettivo_dopo)
         passo.obiettivo = std::make_unique<CambioObiettivo>(
             CambioObiettivo{std::string(obiettivo_prima), std::string(obiettivo_dopo)});
-    if (!passo.tratti.empty() || passo.obiettivo)
-        aggiungi(std::move(passo));
+    if (passo.tratti.empty() && !passo.obiettivo)
+        return;
+    copia_valori(passo, prima, dopo);
+    aggiungi(std::move(passo));
 }
 
 bool annulla(Schema& schema)
