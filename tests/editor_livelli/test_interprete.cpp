@@ -39,7 +39,11 @@ TEST(Interprete, RigaCorrenteDopoOgniEsito)
         std::string errori;
     } casi[] = {
         {"foo", 5, 0, NON_RICONOSCIUTO},
-        {"story", 5, 0, NON_RICONOSCIUTO},
+        // story's word after it is text, not N: no row test, and the row stays.
+        {"story", 5, 5, "nessun obiettivo\n"},
+        {"nostory 99", 5, 5, "nessun obiettivo\n"},
+        {"Story", 5, 0, NON_RICONOSCIUTO},
+        {"storia", 5, 0, NON_RICONOSCIUTO},
         {"HELP", 5, 0, NON_RICONOSCIUTO},
         {"Quit", 5, 0, NON_RICONOSCIUTO},
         {"quit\t", 5, 0, NON_RICONOSCIUTO},
