@@ -1,10 +1,12 @@
 // Arbitrary lines through the command interpreter, each input on a fresh
 // grid and history and no files, so that a finding replays alone, checking
 // that the current row stays in range, that "show" prints exactly what
-// printf would, that every command closes the files it opened, and that as
-// many undos as the session made changes (up to the history's length) give
-// back the grid it started with, or had when the history was last empty, as
-// after an open. The input waits in front of standard input as a paste
+// printf would, that every command closes the files it opened, that the
+// objective is always one a level file can keep and every level file a save
+// leaves looks like a level, and that as many undos as the session made
+// changes (up to the history's length) give back the grid and the objective
+// it started with, or had when the history was last empty, as after an
+// open. The input waits in front of standard input as a paste
 // would, so edit takes its row text and the questions their answers from
 // the next lines. Lines whose command word is "quit" are passed over: quit
 // ends the process by design. The files live in memory, behind the level
@@ -26,7 +28,11 @@
 #include "file_livello.h"
 #include "ingresso.h"
 #include "interprete.h"
+#include "lettura.h"
+#include "obiettivo.h"
+#include "obiettivo_livello.h"
 #include "schema.h"
+#include "sessione.h"
 #include "storia.h"
 #include "testo.h"
 
@@ -56,6 +62,16 @@ bool riga_nuova(const Schema& schema, int riga)
     return viste.emplace(inizio, COLONNE * sizeof(std::int32_t)).second;
 }
 
+// Whether the level file, if there is one, is a level: its grid whole and,
+// after it, an objective or nothing.
+bool file_da_livello()
+{
+    const FileLetto letto = leggi_file(sessione.livello.nome.c_str(), {DIMENSIONE_FILE_MASSIMA, false, nullptr});
+    if (letto.errore != 0)
+        return true;
+    return !letto.troncato && letto.byte.size() >= DIMENSIONE_IMMAGINE && dividi_livello(letto.byte).sembra_livello;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -74,10 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
     schema = Schema{};
     svuota_file_in_memoria();
     imposta_file_livello(NOME_LIVELLO);
+    imposta_obiettivo({});
     dimentica_storia();
     int riga_corrente = RIGA_INIZIALE;
     Schema partenza{};      // the grid the changes since then started from
-    std::size_t cambi = 0;  // commands since then that changed a cell, undo aside
+    std::string partenza_obiettivo;  // and the objective
+    std::size_t cambi = 0;  // commands since then that changed a cell or the objective, undo aside
     accoda_ingresso(std::string_view(reinterpret_cast<const char*>(dati), quanti));
     std::string linea;
     while (ingresso_in_attesa() && leggi_riga("", linea)) {
@@ -90,30 +108,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
         if (comando == "quit")
             continue;
         const Schema prima = schema;
+        const std::string obiettivo_prima = obiettivo_corrente();
         riga_corrente = esegui_comando(linea, schema, riga_corrente);
         if (riga_corrente < 0 || riga_corrente >= RIGHE || file_in_memoria_aperti() != 0)
+            __builtin_trap();
+        if (verifica_obiettivo(obiettivo_corrente()).difetto != DifettoObiettivo::nessuno)
+            __builtin_trap();
+        if (comando == "save" && !file_da_livello())
             __builtin_trap();
         if (riga_nuova(schema, riga_corrente) &&
             testo_riga(schema, riga_corrente) != riga_con_printf(schema, riga_corrente))
             __builtin_trap();
-        if (comando != "undo" && schema.celle != prima.celle)
+        if (comando != "undo" && (schema.celle != prima.celle || obiettivo_corrente() != obiettivo_prima))
             ++cambi;
         // With nothing to take back (an open forgot it all), no undo can
         // reach further back than here.
         if (quanti_annullabili() == 0) {
             partenza = schema;
+            partenza_obiettivo = obiettivo_corrente();
             cambi = 0;
         }
     }
     if (cambi <= PASSI_MASSIMI) {
         for (std::size_t i = 0; i < cambi; ++i)
             riga_corrente = esegui_comando("undo", schema, riga_corrente);
-        if (schema.celle != partenza.celle)
+        if (schema.celle != partenza.celle || obiettivo_corrente() != partenza_obiettivo)
             __builtin_trap();
     }
     // Nothing of this input outlives it: libFuzzer takes memory still held
     // at the end for a leak, and looks into it at length.
     svuota_file_in_memoria();
     dimentica_storia();
+    imposta_obiettivo({});
     return 0;
 }
