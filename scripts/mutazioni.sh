@@ -18,7 +18,7 @@ livello/scrittura_sul_posto.cpp ~     if (salvati >= 0) { ~     if (false) { ~ f
 editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore scrittura file", errore)); ~         (void)errore; ~ dropped report of a failed write
 editor_livelli/file_livello.cpp ~ letto.aperto ? "errore lettura file" ~ false ? "errore lettura file" ~ a failed read reported as a failed open
 editor_livelli/risposte.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
-editor_livelli/copia_hup.cpp ~ memcmp(schema, &protetta->su_disco, sizeof *schema) == 0) ~ false) ~ hang-up copy written without changes
+editor_livelli/copia_hup.cpp ~ const bool uguale = memcmp( ~ const bool uguale = false && memcmp( ~ hang-up copy written without changes
 livello/copia_da_gestore.cpp ~     (void)os.cancella(spazio.temporaneo);<NL>    return false; ~     return false; ~ hang-up copy: a failed temporary left behind
 editor_livelli/copia_hup.cpp ~ if (copia_da_gestore(copia.in_casa, ~ if (false) ~ hang-up copy: no fall-back to the home folder
 livello/scrittura_sul_posto.cpp ~     if (errore != 0 && da_togliere) ~     if (false) ~ a failed save of a new file leaves it torn
@@ -27,7 +27,7 @@ livello/copia_da_gestore.cpp ~         return info.st_mode & 0666; ~         ret
 editor_livelli/copia_hup.cpp ~ {SIGHUP, SIGTERM, SIGQUIT, SIGPIPE}) ~ {SIGHUP, SIGTERM}) ~ a closed output or Ctrl-\ leaves no copy
 editor_livelli/file_livello.cpp ~     Schema caricato = schema;<NL>    sovrapponi_immagine(caricato, byte); ~     sovrapponi_immagine(schema, byte);<NL>    Schema caricato = schema; ~ load lays the file over the grid in place, where a hang-up sees it half done
 editor_livelli/terminale_ingresso.cpp ~ if (!sessione.ingresso.terminale || (errore != 0 && errore != EIO)) ~ if (!sessione.ingresso.terminale || errore != 0) ~ a closed terminal's failed read taken for the end of a script
-editor_livelli/file_livello.cpp ~     ricorda_su_disco(schema); ~     (void)0; ~ a save not remembered as saved
+editor_livelli/file_livello.cpp ~     ricorda_su_disco(schema, obiettivo); ~     (void)0; ~ a save not remembered as saved
 editor_livelli/main.cpp ~     std::signal(SIGXFSZ, SIG_IGN); ~  ~ the file-size limit kills the editor
 livello/lettura.cpp ~ + BLOCCO, modo.massimo) ~ , modo.massimo) ~ a file read whole held twice over
 livello/lettura.cpp ~         errore = passato ? 0 : ENXIO; ~         errore = 0; ~ a FIFO without a writer read as an empty file
@@ -48,7 +48,7 @@ editor_livelli/risposte.cpp ~ return ingresso.terminale && c == '\r' ? '\n' : c;
 editor_livelli/coda_ingresso.cpp ~ const std::size_t fine = riga.find_first_of("\n\r"); ~ const std::size_t fine = std::string::npos; ~ a paste runs only its first line
 editor_livelli/risposte.cpp ~         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {<NL>            attendi_ingresso(); ~         } else if (false) {<NL>            attendi_ingresso(); ~ non-blocking input read as its end
 editor_livelli/ingresso.cpp ~             ingresso.annullata = true; ~             ingresso.annullata = false; ~ Ctrl-C runs the line typed so far
-editor_livelli/interprete.cpp ~     if (!ingresso_da_terminale() || ingresso_perduto() || !schema_modificato(schema)) ~     if (!ingresso_da_terminale() || ingresso_perduto() || (schema_modificato(schema) && false)) ~ quit asks even with nothing unsaved
+editor_livelli/interprete.cpp ~     if (!ingresso_da_terminale() || ingresso_perduto() || !livello_modificato(schema)) ~     if (!ingresso_da_terminale() || ingresso_perduto() || (livello_modificato(schema) && false)) ~ quit asks even with nothing unsaved
 editor_livelli/storia.cpp ~     storia.passi.resize(storia.fatti); ~  ~ a new change keeps the undone ones in the list
 editor_livelli/storia.h ~ PASSI_MASSIMI = 1000 ~ PASSI_MASSIMI = 999 ~ fewer than 1,000 changes taken back
 editor_livelli/storia.cpp ~     if (passo.tratti.empty())<NL>        return; ~  ~ a command that changed nothing is a step
@@ -115,6 +115,13 @@ converti_livello/scrittura.cpp ~ for (const char* nome : tessere_mancanti(cartel
 converti_livello/da_tmx.cpp ~     if (!lettura.riuscita) ~     if (false) ~ a bad map converted all the same
 converti_livello/decodifica.cpp ~         if (uguali > 0)<NL>            return false; ~  ~ base64 data after the padding taken
 converti_livello/scrittura.cpp ~ esito.acl == 0         ? "gli attributi estesi" ~ esito.acl == 0         ? "l'ACL" ~ a lost attribute said to be the ACL
+editor_livelli/file_livello.cpp ~ byte_del_livello(schema, obiettivo) ~ byte_del_livello(schema, {}) ~ save drops the objective
+editor_livelli/file_livello.cpp ~     imposta_obiettivo(diviso.obiettivo); ~  ~ load keeps the objective the file does not have
+editor_livelli/file_livello.cpp ~     if (letto.troncato)<NL>        diviso = { ~     if (false)<NL>        diviso = { ~ a file longer than any level read as one
+editor_livelli/storia.cpp ~     if (passo.obiettivo)<NL> ~     if (false)<NL> ~ undo leaves the objective as it is
+editor_livelli/su_disco.cpp ~ != 0 || obiettivo_modificato(); ~ != 0; ~ an objective not saved is no unsaved work
+editor_livelli/copia_hup.cpp ~ return DIMENSIONE_IMMAGINE + quanti; ~ return DIMENSIONE_IMMAGINE; ~ the hang-up copy without the objective
+editor_livelli/obiettivo_livello.cpp ~ if (verifica.difetto != DifettoObiettivo::nessuno) { ~ if (false) { ~ story takes any text for an objective
 LISTA
 )
 
