@@ -21,8 +21,9 @@ Storia& storia = sessione.storia;
 // last; rows changed from end to end join into one run. A change is seldom
 // scattered inside a row (a fill, an edit, a box), so trimming the ends is
 // what counts, and it costs a comparison or two where a cell-by-cell split
-// would cost one per cell.
-std::vector<Tratto> tratti_cambiati(const Schema& prima, const Schema& dopo)
+// would cost one per cell. It is inlined into both recorders: called, it
+// would cost every fill line some hundred instructions more.
+[[gnu::always_inline]] inline std::vector<Tratto> tratti_cambiati(const Schema& prima, const Schema& dopo)
 {
     std::vector<Tratto> tratti;
     for (int riga = 0; riga < RIGHE; ++riga) {
@@ -58,10 +59,13 @@ void applica(const Passo& passo, Schema& schema, bool dopo)
         std::copy_n(lato, tratto.quante, nuovo.celle.begin() + tratto.inizio);
         valori += 2 * tratto.quante;
     }
+    if (!passo.obiettivo) {
+        assegna_schema(schema, nuovo);
+        return;
+    }
     const Trattenuti t = trattieni_chiusura();
     assegna_schema(schema, nuovo);
-    if (passo.obiettivo)
-        imposta_obiettivo(dopo ? passo.obiettivo->dopo : passo.obiettivo->prima);
+    imposta_obiettivo(dopo ? passo.obiettivo->dopo : passo.obiettivo->prima);
     rilascia(t);
 }
 
