@@ -118,7 +118,7 @@ converti_livello/scrittura.cpp ~ esito.acl == 0         ? "gli attributi estesi"
 editor_livelli/file_livello.cpp ~ byte_del_livello(schema, obiettivo) ~ byte_del_livello(schema, {}) ~ save drops the objective
 editor_livelli/file_livello.cpp ~     imposta_obiettivo(diviso.obiettivo); ~  ~ load keeps the objective the file does not have
 editor_livelli/file_livello.cpp ~     if (letto.troncato)<NL>        diviso = { ~     if (false)<NL>        diviso = { ~ a file longer than any level read as one
-editor_livelli/storia.cpp ~     if (passo.obiettivo)<NL> ~     if (false)<NL> ~ undo leaves the objective as it is
+editor_livelli/storia.cpp ~     imposta_obiettivo(dopo ? passo.obiettivo->dopo : passo.obiettivo->prima); ~  ~ undo leaves the objective as it is
 editor_livelli/su_disco.cpp ~ != 0 || obiettivo_modificato(); ~ != 0; ~ an objective not saved is no unsaved work
 editor_livelli/copia_hup.cpp ~ return DIMENSIONE_IMMAGINE + quanti; ~ return DIMENSIONE_IMMAGINE; ~ the hang-up copy without the objective
 editor_livelli/obiettivo_livello.cpp ~ if (verifica.difetto != DifettoObiettivo::nessuno) { ~ if (false) { ~ story takes any text for an objective
