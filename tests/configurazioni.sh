@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# The project's parts build apart, as a game or a designer would take them,
-# and the whole tree is free of warnings on clang as on gcc:
+# The project's parts build apart, as a game or a designer would take them:
 # - vidaux alone (LIVELLI_SOLO_VIDAUX) looks for neither readline nor GoogleTest;
 # - the editor alone (preset "editor") looks for no SDL, and builds the level
 #   library's tests and the editor's, which `ctest --preset editor` runs.
@@ -36,12 +35,6 @@ for parte in livello editor_livelli; do
     fi
 done
 
-# The whole tree, tests included, with clang: no other build compiles the
-# tests with it. gcc's -O3 warnings (its -Wrestrict sees more there) are the
-# ci preset's own, which builds at -O3 with warnings as errors.
-cmake -S "$sorgente" -B "$lavoro/clang" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-if cmake --build "$lavoro/clang" -j "$lavori" 2>&1 | grep -A5 'warning:'; then
-    echo "a plain Release build with clang has warnings" >&2; exit 1
-fi
-echo "vidaux alone, the editor alone with its tests, and a warning-free Release build on clang"
+# The whole tree with clang, tests included, is the fuzz preset's build
+# (warnings as errors), which the test command makes after this suite.
+echo "vidaux alone, and the editor alone with its tests"
