@@ -177,6 +177,8 @@ void descrivi(const File& file, struct stat* info)
     info->st_mode = S_IFREG | file.modo;
     info->st_size = static_cast<off_t>(file.byte.size());
     info->st_nlink = 1;
+    info->st_uid = ::geteuid();  // every file is the process's own
+    info->st_gid = ::getegid();
 }
 
 int stato(int fd, struct stat* info)
@@ -288,6 +290,23 @@ int copia_attributi(const char*, int fd_da, const char*, int fd_a)
     return aperto(fd_da) == nullptr || aperto(fd_a) == nullptr ? -1 : 0;
 }
 
+// One process in memory: no other holds a lock.
+int blocca(int fd, int operazione)
+{
+    if (!mio(fd))
+        return sistema().blocca(fd, operazione);
+    return aperto(fd) == nullptr ? -1 : 0;
+}
+
+int rinomina_esclusiva(const char* da, const char* a)
+{
+    if (files.contains(std::string_view(a))) {
+        errno = EEXIST;
+        return -1;
+    }
+    return rinomina(da, a);
+}
+
 const OperazioniFile MEMORIA = {
     .apri = apri,
     .chiudi = chiudi,
@@ -309,6 +328,9 @@ const OperazioniFile MEMORIA = {
     .accesso = accesso,
     .copia_permessi = copia_permessi,
     .copia_attributi = copia_attributi,
+    .sincronizza_dati = sincronizza,
+    .blocca = blocca,
+    .rinomina_esclusiva = rinomina_esclusiva,
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <attr/libattr.h>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +37,13 @@ int copia_attributi(const char* da, int fd_da, const char* a, int fd_a)
     return ::attr_copy_fd(da, fd_da, a, fd_a, nullptr, nullptr);
 }
 
+// The name `a` is taken only when nothing has it, in one step: a rename
+// that could replace a file would let a second writer's file vanish.
+int rinomina_esclusiva(const char* da, const char* a)
+{
+    return ::renameat2(AT_FDCWD, da, AT_FDCWD, a, RENAME_NOREPLACE);
+}
+
 const OperazioniFile SISTEMA = {
     .apri = apri,
     .chiudi = ::close,
@@ -57,6 +65,9 @@ const OperazioniFile SISTEMA = {
     .accesso = accesso,
     .copia_permessi = copia_permessi,
     .copia_attributi = copia_attributi,
+    .sincronizza_dati = ::fdatasync,
+    .blocca = ::flock,
+    .rinomina_esclusiva = rinomina_esclusiva,
 };
 
 const OperazioniFile* in_uso = &SISTEMA;

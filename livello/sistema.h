@@ -34,6 +34,9 @@ struct OperazioniFile {
     // nothing themselves. The names are for their messages only.
     int (*copia_permessi)(const char* da, int fd_da, const char* a, int fd_a);
     int (*copia_attributi)(const char* da, int fd_da, const char* a, int fd_a);
+    int (*sincronizza_dati)(int fd);                                // fdatasync
+    int (*blocca)(int fd, int operazione);                          // flock
+    int (*rinomina_esclusiva)(const char* da, const char* a);       // rename, never over a file: EEXIST
 };
 
 // The table in use; the real calls until `usa_operazioni` says otherwise.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
-# and runs all four side by side for SECONDS each (default 30). Fails on any
+# and runs all five side by side for SECONDS each (default 30). Fails on any
 # finding; a crashing input is left in build/fuzz/trovati/.
 # Usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -12,14 +12,16 @@ cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 
 mkdir -p build/fuzz/trovati
 pids=()
-bersagli=(interprete immagine testo tmx)
+bersagli=(interprete immagine testo tmx giornale)
 for bersaglio in "${bersagli[@]}"; do
     # The committed seeds stay as they are; what the run learns grows here.
     corpus=$radice/build/fuzz/corpus/$bersaglio
     mkdir -p "$corpus"
-    # A whole map in CSV is some 25 KB; the other inputs are lines and short files.
+    # A whole map in CSV is some 25 KB, a journal's header alone 7428 bytes;
+    # the other inputs are lines and short files.
     lunghezza=4096
     [ "$bersaglio" = tmx ] && lunghezza=65536
+    [ "$bersaglio" = giornale ] && lunghezza=32768
     build/fuzz/bin/fuzz_$bersaglio -max_total_time="$secondi" -max_len="$lunghezza" -close_fd_mask=3 \
         -artifact_prefix="$radice/build/fuzz/trovati/$bersaglio-" -print_final_stats=1 \
         "$corpus" "$radice/fuzz/semi/$bersaglio" > "build/fuzz/$bersaglio.log" 2>&1 &

@@ -7,10 +7,10 @@ set -euo pipefail
 
 # GoogleTest and getfacl for the editor too: its preset builds its tests and
 # the level library's (scripts/run-editor.sh builds the editor alone of them).
-pacchetti=(g++ cmake make pkg-config libreadline-dev libacl1-dev libattr1-dev libgtest-dev acl)
+pacchetti=(g++ cmake make pkg-config libreadline-dev zlib1g-dev libacl1-dev libattr1-dev libgtest-dev acl)
 if [ "${1:-tutto}" != editor ]; then
     pacchetti+=(clang libclang-rt-dev googletest libx11-dev
-                libpugixml-dev zlib1g-dev libzstd-dev libpng-dev tiled
+                libpugixml-dev libzstd-dev libpng-dev tiled
                 xvfb xdotool x11-utils imagemagick valgrind strace util-linux mount groff-base
                 attr)
     # The Debian package (scripts/pacchetto.sh): dpkg-shlibdeps, and lintian for its test.

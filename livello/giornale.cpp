@@ -1,0 +1,313 @@
+// The journal's file: found, started, appended to, written afresh and
+// removed, always through the table of system calls.
+#include "giornale.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include "sistema.h"
+#include "trasferimento.h"
+
+namespace {
+
+// The most a journal can hold: written afresh past the limit, it goes over
+// it by one record at most.
+constexpr std::size_t LETTURA_MASSIMA = 2 * LIMITE_GIORNALE;
+
+std::string cartella_di(const std::string& percorso)
+{
+    const std::size_t barra = percorso.rfind('/');
+    if (barra == std::string::npos)
+        return ".";
+    return barra == 0 ? "/" : percorso.substr(0, barra);
+}
+
+// Opens what has the name for reading only, so that nothing there is ever
+// written through: a link is refused (O_NOFOLLOW), a FIFO does not make
+// us wait (O_NONBLOCK), and the descriptor's file says what it is.
+int apri_per_guardare(const std::string& nome, struct stat& info, int& errore)
+{
+    const OperazioniFile& os = operazioni_file();
+    const int fd = os.apri(nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0);
+    if (fd < 0) {
+        errore = errno;
+        return -1;
+    }
+    errore = 0;
+    if (os.stato(fd, &info) != 0)
+        errore = errno;
+    else if (!S_ISREG(info.st_mode))
+        errore = ENOTSUP;
+    else if (info.st_nlink != 1)
+        errore = EMLINK;
+    else if (info.st_uid != ::geteuid())
+        errore = EPERM;
+    if (errore != 0) {
+        os.chiudi(fd);
+        return -1;
+    }
+    return fd;
+}
+
+Ripresa leggi_da_descrittore(int fd)
+{
+    std::string byte(LETTURA_MASSIMA, '\0');
+    const ssize_t letti = leggi_tutto_da(fd, byte.data(), byte.size(), 0);
+    if (letti < 0)
+        return Ripresa{};
+    return leggi_giornale({reinterpret_cast<const unsigned char*>(byte.data()), static_cast<std::size_t>(letti)});
+}
+
+// A name beside NOME for the journal being written, made with O_EXCL.
+int crea_temporaneo(const std::string& nome, std::string& temporaneo)
+{
+    static constexpr char CIFRE[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::size_t barra = nome.rfind('/');
+    const std::string cartella = barra == std::string::npos ? "" : nome.substr(0, barra + 1);
+    std::string base = barra == std::string::npos ? nome : nome.substr(barra + 1);
+    base.resize(std::min(base.size(), std::size_t{NAME_MAX} - 7));
+    for (int tentativo = 0; tentativo < 100; ++tentativo) {
+        unsigned char caso[6] = {};
+        (void)!::getrandom(caso, sizeof caso, 0);
+        temporaneo = cartella + base + ".";
+        for (const unsigned char c : caso)
+            temporaneo += CIFRE[(c + static_cast<unsigned>(tentativo)) % (sizeof CIFRE - 1)];
+        const int fd = operazioni_file().apri(temporaneo.c_str(),
+                                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool stesso_file(const std::string& nome, dev_t dispositivo, ino_t inode)
+{
+    struct stat info {};
+    return operazioni_file().stato_nome(nome.c_str(), &info) == 0 && info.st_dev == dispositivo &&
+           info.st_ino == inode;
+}
+
+// A rename is on the disk once its folder is; a folder we may not read
+// cannot be flushed, and the rename stands all the same.
+void sincronizza_cartella(const std::string& nome)
+{
+    const OperazioniFile& os = operazioni_file();
+    const int fd = os.apri(cartella_di(nome).c_str(), O_RDONLY | O_DIRECTORY, 0);
+    if (fd < 0)
+        return;
+    (void)sincronizza(fd);
+    os.chiudi(fd);
+}
+
+// Puts the temporary at NOME: only where nothing is, unless NOME is still
+// the file `dispositivo` and `inode` name (the one being replaced).
+int rinomina_al_posto(const std::string& temporaneo, const std::string& nome, bool sostituisce,
+                      dev_t dispositivo, ino_t inode)
+{
+    const OperazioniFile& os = operazioni_file();
+    if (sostituisce) {
+        if (!stesso_file(nome, dispositivo, inode))
+            return EEXIST;
+        return os.rinomina(temporaneo.c_str(), nome.c_str()) == 0 ? 0 : errno;
+    }
+    if (os.rinomina_esclusiva(temporaneo.c_str(), nome.c_str()) == 0)
+        return 0;
+    // A file system without the exclusive rename: the name's emptiness is
+    // looked at first, which leaves a moment for another writer.
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    struct stat info {};
+    if (os.stato_nome(nome.c_str(), &info) == 0)
+        return EEXIST;
+    return os.rinomina(temporaneo.c_str(), nome.c_str()) == 0 ? 0 : errno;
+}
+
+// The journal's new file, whole, flushed and locked, under the name NOME.
+int scrivi_al_posto(Giornale& g, const std::string& nome, const std::string& byte, bool sostituisce,
+                    dev_t dispositivo, ino_t inode)
+{
+    const OperazioniFile& os = operazioni_file();
+    std::string temporaneo;
+    const int fd = crea_temporaneo(nome, temporaneo);
+    if (fd < 0)
+        return errno;
+    int errore = 0;
+    // Locked before it has the name: no reader ever finds it unheld.
+    if (os.blocca(fd, LOCK_EX | LOCK_NB) != 0 || !scrivi_tutto(fd, byte.data(), byte.size()) || !sincronizza(fd))
+        errore = errno;
+    else
+        errore = rinomina_al_posto(temporaneo, nome, sostituisce, dispositivo, inode);
+    if (errore != 0) {
+        (void)os.cancella(temporaneo.c_str());
+        os.chiudi(fd);
+        return errore;
+    }
+    sincronizza_cartella(nome);
+    if (g.fd >= 0)
+        os.chiudi(g.fd);
+    g.fd = fd;
+    g.nome = nome;
+    g.lunghezza = byte.size();
+    g.voci = 0;
+    g.da_sincronizzare = false;
+    return 0;
+}
+
+int rinnova(Giornale& g, const Schema& schema, std::string_view obiettivo)
+{
+    struct stat info {};
+    if (operazioni_file().stato(g.fd, &info) != 0)
+        return errno;
+    return scrivi_al_posto(g, g.nome, intestazione_giornale(::getpid(), std::time(nullptr), schema, obiettivo),
+                           true, info.st_dev, info.st_ino);
+}
+
+int annota(Giornale& g, const std::string& voce, const Schema& schema, std::string_view obiettivo)
+{
+    if (g.fd < 0)
+        return EBADF;
+    if (g.lunghezza + voce.size() > LIMITE_GIORNALE)
+        return rinnova(g, schema, obiettivo);
+    const std::size_t scritti = scrivi_quanto_possibile_a(g.fd, voce.data(), voce.size(),
+                                                          static_cast<off_t>(g.lunghezza));
+    if (scritti == voce.size()) {
+        g.lunghezza += voce.size();
+        ++g.voci;
+        g.da_sincronizzare = true;
+        return 0;
+    }
+    const int errore = errno;
+    // Half a record would hide every later one from a reader.
+    if (scritti == 0 || operazioni_file().tronca(g.fd, static_cast<off_t>(g.lunghezza)) == 0)
+        return rinnova(g, schema, obiettivo) == 0 ? 0 : errore;
+    return errore;
+}
+
+}  // namespace
+
+GiornaleTrovato cerca_giornale(const std::string& nome)
+{
+    const OperazioniFile& os = operazioni_file();
+    GiornaleTrovato t;
+    t.nome = nome;
+    struct stat info {};
+    const int fd = apri_per_guardare(nome, info, t.errore);
+    if (fd < 0) {
+        if (t.errore == ENOENT)
+            t.stato = Trovato::NESSUNO;
+        else if (t.errore == ELOOP || t.errore == ENOTSUP || t.errore == EMLINK || t.errore == EPERM)
+            t.stato = Trovato::ESTRANEO;
+        else
+            t.stato = Trovato::ILLEGGIBILE;
+        if (t.stato == Trovato::NESSUNO)
+            t.errore = 0;
+        return t;
+    }
+    t.dispositivo = info.st_dev;
+    t.inode = info.st_ino;
+    t.scritto = info.st_mtime;
+    t.ripresa = leggi_da_descrittore(fd);
+    if (os.blocca(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int errore = errno;
+        os.chiudi(fd);
+        t.stato = errore == EWOULDBLOCK ? Trovato::VIVO : Trovato::ILLEGGIBILE;
+        t.errore = errore == EWOULDBLOCK ? 0 : errore;
+        return t;
+    }
+    // Read again under the lock: a writer that ended just now may have
+    // added to it before it let go.
+    t.ripresa = leggi_da_descrittore(fd);
+    t.stato = Trovato::ABBANDONATO;
+    t.fd = fd;
+    return t;
+}
+
+bool scarta_giornale(GiornaleTrovato& t)
+{
+    bool via = false;
+    if (t.stato == Trovato::ABBANDONATO && t.fd >= 0 && stesso_file(t.nome, t.dispositivo, t.inode))
+        via = operazioni_file().cancella(t.nome.c_str()) == 0;
+    rilascia_giornale(t);
+    return via;
+}
+
+void rilascia_giornale(GiornaleTrovato& t)
+{
+    if (t.fd >= 0)
+        operazioni_file().chiudi(t.fd);
+    t.fd = -1;
+}
+
+int crea_giornale(Giornale& g, const std::string& nome, const Schema& schema, std::string_view obiettivo,
+                  const GiornaleTrovato* sostituito)
+{
+    const bool sostituisce = sostituito != nullptr && sostituito->stato == Trovato::ABBANDONATO && sostituito->fd >= 0;
+    return scrivi_al_posto(g, nome, intestazione_giornale(::getpid(), std::time(nullptr), schema, obiettivo),
+                           sostituisce, sostituisce ? sostituito->dispositivo : 0, sostituisce ? sostituito->inode : 0);
+}
+
+int annota_celle(Giornale& g, TipoVoce tipo, const Schema& prima, const Schema& dopo, std::string_view obiettivo)
+{
+    return annota(g, voce_celle(tipo, g.voci, prima, dopo), dopo, obiettivo);
+}
+
+int annota_obiettivo(Giornale& g, const Schema& schema, std::string_view obiettivo)
+{
+    return annota(g, voce_obiettivo(g.voci, obiettivo), schema, obiettivo);
+}
+
+int sincronizza_giornale(Giornale& g)
+{
+    if (g.fd < 0 || !g.da_sincronizzare)
+        return 0;
+    int esito;
+    do
+        esito = operazioni_file().sincronizza_dati(g.fd);
+    while (esito != 0 && errno == EINTR);
+    if (esito != 0)
+        return errno;
+    g.da_sincronizzare = false;
+    return 0;
+}
+
+void chiudi_giornale(Giornale& g)
+{
+    const OperazioniFile& os = operazioni_file();
+    struct stat info {};
+    if (g.fd >= 0 && os.stato(g.fd, &info) == 0 && stesso_file(g.nome, info.st_dev, info.st_ino))
+        (void)os.cancella(g.nome.c_str());
+    lascia_giornale(g);
+}
+
+void lascia_giornale(Giornale& g)
+{
+    if (g.fd >= 0)
+        operazioni_file().chiudi(g.fd);
+    g = Giornale{};
+}
+
+bool segui_giornale(const std::string& nome, Ripresa& ripresa)
+{
+    const OperazioniFile& os = operazioni_file();
+    struct stat info {};
+    int errore = 0;
+    const int fd = apri_per_guardare(nome, info, errore);
+    if (fd < 0)
+        return false;
+    // A shared lock taken is one no editor holds against it: let go at once.
+    const bool vivo = os.blocca(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (!vivo)
+        (void)os.blocca(fd, LOCK_UN);
+    Ripresa letta = vivo ? leggi_da_descrittore(fd) : Ripresa{};
+    os.chiudi(fd);
+    if (!letta.valido)
+        return false;
+    ripresa = std::move(letta);
+    return true;
+}

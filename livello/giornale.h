@@ -1,0 +1,146 @@
+// The change journal: beside a level file, while the grid differs from what
+// the file holds, the grid the session started from and every change since,
+// each on the disk as it is made, so that a crash loses none of them.
+//
+// THE FILE (every number little-endian)
+//   header  "LVGIORN1", u32 writer's process id, i64 time it was started
+//           (seconds since 1970), u32 objective length L, the grid's
+//           7400-byte image, L bytes of objective, u32 crc32 of all before.
+//   record  u8 0xD7, u8 type, u32 number (0, 1, ... after the header),
+//           u32 payload length P, P bytes, u32 crc32 of all before in it.
+//           A change, undo or redo: u16 runs, then for each run u16 first
+//           cell, u16 cells, that many cell values (i32): the values it sets.
+//           An objective: its bytes, none when it was removed.
+//   A record holds what it sets, not what it took back: applying the whole
+//   records in order from the header's grid gives the session's grid.
+//
+// nome_giornale(file)
+//   ".NAME.swp" beside FILE, NAME being FILE's last component.
+//
+// leggi_giornale(byte)
+//   What a journal's bytes hold: `valido` false when its header is not
+//   whole and intact, and then nothing in it is a grid. Otherwise every
+//   whole record before the first damage is applied; `perdute` counts the
+//   records from the damage on (a record cut short, a byte changed: the
+//   intact ones after it are counted too, but never applied).
+//
+// cerca_giornale(nome)
+//   Looks at what has the journal's name, without ever waiting (a FIFO) or
+//   following a link, and without writing: nothing there; a journal a live
+//   editor holds (its lock is taken), with its header's process id; one no
+//   process holds, a crashed session's, kept open and locked until
+//   `scarta_giornale` or `rilascia_giornale`, so no other editor takes it
+//   meanwhile; or something that is not ours to read (a link, a FIFO, a
+//   folder, a file with more than one name or of another owner).
+//
+// crea_giornale(giornale, nome, schema, obiettivo, sostituito)
+//   Starts a journal at NOME with SCHEMA as its grid: written and flushed
+//   (fsync) under a new name beside it made with O_EXCL, locked, then
+//   renamed to NOME, so that a reader finds a whole header or nothing, and
+//   nothing planted at NOME is ever opened. The rename takes NOME only when
+//   nothing has it (EEXIST otherwise), or when it is still the crashed
+//   journal `sostituito` holds. 0, or the errno of what failed, and then
+//   no file is left behind.
+//
+// annota_celle / annota_obiettivo
+//   Appends one record in a single write. Past LIMITE_GIORNALE the journal
+//   is written afresh instead (as crea_giornale does, over itself) holding
+//   the grid and objective after the change. A record that does not go in
+//   whole is taken back, or the journal written afresh; 0, or the errno of
+//   what failed, the journal still open for the caller to close.
+//
+// sincronizza_giornale: fdatasync when something was written since the last.
+// chiudi_giornale: removes the journal (when its name is still this file)
+//   and closes it. lascia_giornale: closes it and leaves it, as a crash would.
+//
+// segui_giornale(nome, ripresa)
+//   For a reader beside a live editor: true, and what the journal holds,
+//   when a live editor holds it; false when there is none, or it is a
+//   crashed one, or not ours, or its header is not whole.
+//
+// Every call goes through the level library's table of system calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include "schema.h"
+
+inline constexpr std::size_t LIMITE_GIORNALE = std::size_t{1} << 20;
+inline constexpr std::size_t OBIETTIVO_GIORNALE_MASSIMO = 1000;
+
+enum class TipoVoce : std::uint8_t { MODIFICA = 1, ANNULLA = 2, RIPRISTINA = 3, OBIETTIVO = 4 };
+
+std::string nome_giornale(std::string_view file_livello);
+
+// ---- The format ----
+
+struct Ripresa {
+    bool valido = false;        // the header is whole: without it nothing else counts
+    pid_t pid = 0;              // its writer's process id
+    std::int64_t inizio = 0;    // when its writer started it, seconds since 1970
+    Schema schema{};            // the grid after every whole record
+    std::string obiettivo;      // the objective likewise
+    std::size_t voci = 0;       // whole records applied
+    std::size_t perdute = 0;    // records lost to a cut or damage
+};
+
+Ripresa leggi_giornale(std::span<const unsigned char> byte);
+
+std::string intestazione_giornale(pid_t pid, std::int64_t inizio, const Schema& schema,
+                                  std::string_view obiettivo);
+// The record of a change from `prima` to `dopo`: the runs they differ in,
+// with `dopo`'s values.
+std::string voce_celle(TipoVoce tipo, std::uint32_t numero, const Schema& prima, const Schema& dopo);
+std::string voce_obiettivo(std::uint32_t numero, std::string_view obiettivo);
+
+// ---- The file of a session ----
+
+struct Giornale {
+    int fd = -1;                    // open and locked by this process; -1: none
+    std::string nome;               // its name, beside the level file
+    std::uint64_t lunghezza = 0;    // its bytes, all whole records
+    std::uint32_t voci = 0;         // records after its header
+    bool da_sincronizzare = false;  // written since the last fdatasync
+};
+
+enum class Trovato {
+    NESSUNO,      // nothing has the name
+    VIVO,         // a live editor's journal
+    ABBANDONATO,  // a crashed session's journal
+    ESTRANEO,     // something not ours to read: `errore` says what
+    ILLEGGIBILE,  // it could not be looked at: `errore` says why
+};
+
+struct GiornaleTrovato {
+    Trovato stato = Trovato::NESSUNO;
+    std::string nome;           // the name looked at
+    int errore = 0;             // ESTRANEO: ELOOP a link, ENOTSUP not a file, EMLINK
+                                // another name, EPERM another owner; ILLEGGIBILE: errno
+    int fd = -1;                // ABBANDONATO: open and locked until released
+    dev_t dispositivo = 0;      // the file found, so that only it is ever removed
+    ino_t inode = 0;
+    std::int64_t scritto = 0;   // its last write, seconds since 1970
+    Ripresa ripresa;            // VIVO: its header (`pid`); ABBANDONATO: all it holds
+};
+
+GiornaleTrovato cerca_giornale(const std::string& nome);
+// ABBANDONATO: removes it when the name is still that file; true if gone.
+// Releases it either way.
+bool scarta_giornale(GiornaleTrovato& trovato);
+void rilascia_giornale(GiornaleTrovato& trovato);
+
+int crea_giornale(Giornale& giornale, const std::string& nome, const Schema& schema,
+                  std::string_view obiettivo, const GiornaleTrovato* sostituito = nullptr);
+int annota_celle(Giornale& giornale, TipoVoce tipo, const Schema& prima, const Schema& dopo,
+                 std::string_view obiettivo);
+int annota_obiettivo(Giornale& giornale, const Schema& schema, std::string_view obiettivo);
+int sincronizza_giornale(Giornale& giornale);
+void chiudi_giornale(Giornale& giornale);
+void lascia_giornale(Giornale& giornale);
+
+bool segui_giornale(const std::string& nome, Ripresa& ripresa);

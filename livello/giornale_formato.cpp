@@ -1,0 +1,239 @@
+// The journal's bytes: its header and records written, and read back as far
+// as they are whole.
+#include <algorithm>
+#include <cstring>
+#include <zlib.h>
+
+#include "giornale.h"
+#include "tratti.h"
+
+namespace {
+
+constexpr char MAGIA[8] = {'L', 'V', 'G', 'I', 'O', 'R', 'N', '1'};
+constexpr unsigned char MARCA = 0xD7;
+constexpr std::size_t TESTA_INTESTAZIONE = sizeof MAGIA + 4 + 8 + 4;
+constexpr std::size_t TESTA_VOCE = 1 + 1 + 4 + 4;
+constexpr std::size_t CODA = 4;  // the crc32
+constexpr std::size_t VOCE_MINIMA = TESTA_VOCE + CODA;
+// A change of every cell, each its own run: the largest a record can be.
+constexpr std::size_t CARICO_MASSIMO = 2 + CELLE * (4 + 4);
+
+// ---- Writing ----
+
+void metti(std::string& s, std::uint64_t valore, int byte)
+{
+    for (int i = 0; i < byte; ++i)
+        s.push_back(static_cast<char>((valore >> (8 * i)) & 0xff));
+}
+
+std::uint32_t crc(const unsigned char* dati, std::size_t quanti)
+{
+    return static_cast<std::uint32_t>(::crc32(0, dati, static_cast<uInt>(quanti)));
+}
+
+void chiudi_con_crc(std::string& s, std::size_t da)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + da;
+    metti(s, crc(p, s.size() - da), 4);
+}
+
+std::string voce(TipoVoce tipo, std::uint32_t numero, std::string_view carico)
+{
+    std::string s;
+    s.reserve(VOCE_MINIMA + carico.size());
+    s.push_back(static_cast<char>(MARCA));
+    s.push_back(static_cast<char>(tipo));
+    metti(s, numero, 4);
+    metti(s, carico.size(), 4);
+    s.append(carico);
+    chiudi_con_crc(s, 0);
+    return s;
+}
+
+// ---- Reading ----
+
+std::uint64_t prendi(std::span<const unsigned char> b, std::size_t da, int byte)
+{
+    std::uint64_t valore = 0;
+    for (int i = byte - 1; i >= 0; --i)
+        valore = (valore << 8) | b[da + static_cast<std::size_t>(i)];
+    return valore;
+}
+
+bool crc_giusto(std::span<const unsigned char> b, std::size_t da, std::size_t quanti)
+{
+    return crc(b.data() + da, quanti) == prendi(b, da + quanti, 4);
+}
+
+// A cells payload that is runs inside the grid and nothing more.
+bool celle_ben_fatte(std::span<const unsigned char> carico)
+{
+    if (carico.size() < 2)
+        return false;
+    const std::size_t tratti = prendi(carico, 0, 2);
+    std::size_t pos = 2;
+    for (std::size_t t = 0; t < tratti; ++t) {
+        if (carico.size() - pos < 4)
+            return false;
+        const std::size_t inizio = prendi(carico, pos, 2), quante = prendi(carico, pos + 2, 2);
+        pos += 4;
+        if (quante == 0 || inizio + quante > CELLE || (carico.size() - pos) / 4 < quante)
+            return false;
+        pos += 4 * quante;
+    }
+    return pos == carico.size();
+}
+
+struct Voce {
+    std::size_t lunghezza = 0;  // 0: no whole record here
+    TipoVoce tipo{};
+    std::uint32_t numero = 0;
+    std::span<const unsigned char> carico;
+};
+
+Voce voce_a(std::span<const unsigned char> b, std::size_t pos)
+{
+    if (b.size() - pos < VOCE_MINIMA || b[pos] != MARCA)
+        return {};
+    const auto tipo = static_cast<TipoVoce>(b[pos + 1]);
+    const std::size_t carico = prendi(b, pos + 6, 4);
+    if (tipo < TipoVoce::MODIFICA || tipo > TipoVoce::OBIETTIVO || carico > CARICO_MASSIMO ||
+        b.size() - pos - VOCE_MINIMA < carico || !crc_giusto(b, pos, TESTA_VOCE + carico))
+        return {};
+    Voce v{VOCE_MINIMA + carico, tipo, static_cast<std::uint32_t>(prendi(b, pos + 2, 4)),
+           b.subspan(pos + TESTA_VOCE, carico)};
+    const bool ben_fatta = tipo == TipoVoce::OBIETTIVO ? carico <= OBIETTIVO_GIORNALE_MASSIMO
+                                                       : celle_ben_fatte(v.carico);
+    return ben_fatta ? v : Voce{};
+}
+
+void applica(const Voce& v, Ripresa& r)
+{
+    if (v.tipo == TipoVoce::OBIETTIVO) {
+        r.obiettivo.assign(reinterpret_cast<const char*>(v.carico.data()), v.carico.size());
+        return;
+    }
+    const std::size_t tratti = prendi(v.carico, 0, 2);
+    std::size_t pos = 2;
+    for (std::size_t t = 0; t < tratti; ++t) {
+        const std::size_t inizio = prendi(v.carico, pos, 2), quante = prendi(v.carico, pos + 2, 2);
+        pos += 4;
+        for (std::size_t i = 0; i < quante; ++i, pos += 4)
+            r.schema.celle[inizio + i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(prendi(v.carico, pos, 4)));
+    }
+}
+
+// The header's length when it is whole, else 0.
+std::size_t intestazione_a(std::span<const unsigned char> b, Ripresa& r)
+{
+    if (b.size() < TESTA_INTESTAZIONE || std::memcmp(b.data(), MAGIA, sizeof MAGIA) != 0)
+        return 0;
+    const std::size_t obiettivo = prendi(b, 20, 4);
+    if (obiettivo > OBIETTIVO_GIORNALE_MASSIMO)
+        return 0;
+    const std::size_t lunghezza = TESTA_INTESTAZIONE + DIMENSIONE_IMMAGINE + obiettivo;
+    if (b.size() < lunghezza + CODA || !crc_giusto(b, 0, lunghezza))
+        return 0;
+    r.pid = static_cast<pid_t>(prendi(b, 8, 4));
+    r.inizio = static_cast<std::int64_t>(prendi(b, 12, 8));
+    sovrapponi_immagine(r.schema, b.subspan(TESTA_INTESTAZIONE, DIMENSIONE_IMMAGINE));
+    r.obiettivo.assign(reinterpret_cast<const char*>(b.data() + TESTA_INTESTAZIONE + DIMENSIONE_IMMAGINE), obiettivo);
+    return lunghezza + CODA;
+}
+
+// The records lost from `pos` on, where the one numbered `numero` should
+// have been whole: it, and every intact one found after it (their numbers
+// say how many lay between), and what follows the last one found.
+std::size_t perdute_da(std::span<const unsigned char> b, std::size_t pos, std::uint32_t numero)
+{
+    std::uint64_t ultimo = numero;
+    std::size_t fine = pos;  // the end of the last intact record found
+    bool trovate = false;
+    for (std::size_t q = pos + 1; q < b.size();) {
+        const Voce v = voce_a(b, q);
+        // A number that could not fit in the bytes left is no record of ours.
+        if (v.lunghezza == 0 || v.numero < numero || v.numero - numero > (b.size() - pos) / VOCE_MINIMA) {
+            ++q;
+            continue;
+        }
+        ultimo = std::max<std::uint64_t>(ultimo, v.numero);
+        trovate = true;
+        q += v.lunghezza;
+        fine = q;
+    }
+    if (!trovate)
+        return 1;
+    return static_cast<std::size_t>(ultimo - numero + 1) + (fine < b.size() ? 1 : 0);
+}
+
+}  // namespace
+
+std::string nome_giornale(std::string_view file_livello)
+{
+    const std::size_t barra = file_livello.rfind('/');
+    const std::string_view cartella = barra == std::string_view::npos ? "" : file_livello.substr(0, barra + 1);
+    const std::string_view nome = barra == std::string_view::npos ? file_livello : file_livello.substr(barra + 1);
+    std::string risultato(cartella);
+    risultato += '.';
+    risultato += nome;
+    risultato += ".swp";
+    return risultato;
+}
+
+std::string intestazione_giornale(pid_t pid, std::int64_t inizio, const Schema& schema,
+                                  std::string_view obiettivo)
+{
+    std::string s(MAGIA, sizeof MAGIA);
+    s.reserve(TESTA_INTESTAZIONE + DIMENSIONE_IMMAGINE + obiettivo.size() + CODA);
+    metti(s, static_cast<std::uint32_t>(pid), 4);
+    metti(s, static_cast<std::uint64_t>(inizio), 8);
+    metti(s, obiettivo.size(), 4);
+    const Immagine immagine = immagine_schema(schema);
+    s.append(reinterpret_cast<const char*>(immagine.data()), immagine.size());
+    s.append(obiettivo);
+    chiudi_con_crc(s, 0);
+    return s;
+}
+
+std::string voce_celle(TipoVoce tipo, std::uint32_t numero, const Schema& prima, const Schema& dopo)
+{
+    const std::vector<Tratto> tratti = tratti_cambiati(prima, dopo);
+    std::string carico;
+    std::size_t celle = 0;
+    for (const Tratto& t : tratti)
+        celle += t.quante;
+    carico.reserve(2 + 4 * tratti.size() + 4 * celle);
+    metti(carico, tratti.size(), 2);
+    for (const Tratto& t : tratti) {
+        metti(carico, t.inizio, 2);
+        metti(carico, t.quante, 2);
+        for (std::size_t i = t.inizio; i < std::size_t{t.inizio} + t.quante; ++i)
+            metti(carico, static_cast<std::uint32_t>(dopo.celle[i]), 4);
+    }
+    return voce(tipo, numero, carico);
+}
+
+std::string voce_obiettivo(std::uint32_t numero, std::string_view obiettivo)
+{
+    return voce(TipoVoce::OBIETTIVO, numero, obiettivo);
+}
+
+Ripresa leggi_giornale(std::span<const unsigned char> byte)
+{
+    Ripresa r;
+    std::size_t pos = intestazione_a(byte, r);
+    if (pos == 0)
+        return Ripresa{};
+    r.valido = true;
+    for (std::uint32_t numero = 0; pos < byte.size(); ++numero) {
+        const Voce v = voce_a(byte, pos);
+        if (v.lunghezza == 0 || v.numero != numero) {
+            r.perdute = perdute_da(byte, pos, numero);
+            break;
+        }
+        applica(v, r);
+        pos += v.lunghezza;
+        ++r.voci;
+    }
+    return r;
+}

@@ -1,0 +1,419 @@
+// The change journal: its bytes read back as far as they are whole, and its
+// file made, locked, appended to, written afresh and removed without ever
+// writing through what someone planted at its name.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "giornale.h"
+#include "operazioni_finte.h"
+#include "processo.h"
+
+namespace {
+
+std::span<const unsigned char> come_byte(const std::string& s)
+{
+    return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
+}
+
+Schema con_riga(Schema s, int riga, std::int32_t valore)
+{
+    for (int c = 0; c < COLONNE; ++c)
+        cella(s, riga, c) = valore;
+    return s;
+}
+
+// A journal as a session writes it: a change, an objective, a scattered
+// change, its undo and its redo; each state kept, and where each record ends.
+struct Sessione {
+    std::string byte;
+    std::vector<Schema> stati;           // stati[k]: the grid after k records
+    std::vector<std::string> obiettivi;  // likewise the objective
+    std::vector<std::size_t> fini;       // fini[k]: the end of the first k records
+};
+
+Sessione sessione_di_prova()
+{
+    Sessione s;
+    Schema schema{};
+    cella(schema, 3, 4) = 77;
+    std::string obiettivo = "raccogli le chiavi";
+    s.byte = intestazione_giornale(4242, 1'700'000'000, schema, obiettivo);
+    s.stati.push_back(schema);
+    s.obiettivi.push_back(obiettivo);
+    s.fini.push_back(s.byte.size());
+    auto aggiungi = [&](const std::string& voce, const Schema& dopo, const std::string& ob) {
+        s.byte += voce;
+        s.stati.push_back(dopo);
+        s.obiettivi.push_back(ob);
+        s.fini.push_back(s.byte.size());
+    };
+    const Schema riempito = con_riga(schema, 10, -5);
+    aggiungi(voce_celle(TipoVoce::MODIFICA, 0, schema, riempito), riempito, obiettivo);
+    aggiungi(voce_obiettivo(1, "esci"), riempito, "esci");
+    Schema sparso = riempito;
+    cella(sparso, 0, 0) = 1;
+    cella(sparso, 36, 49) = 0x7fffffff;
+    cella(sparso, 20, 7) = static_cast<std::int32_t>(0x80000000u);
+    aggiungi(voce_celle(TipoVoce::MODIFICA, 2, riempito, sparso), sparso, "esci");
+    aggiungi(voce_celle(TipoVoce::ANNULLA, 3, sparso, riempito), riempito, "esci");
+    aggiungi(voce_celle(TipoVoce::RIPRISTINA, 4, riempito, sparso), sparso, "esci");
+    aggiungi(voce_obiettivo(5, ""), sparso, "");
+    return s;
+}
+
+TEST(FormatoGiornale, OgniVoceInteraRitorna)
+{
+    const Sessione s = sessione_di_prova();
+    const Ripresa r = leggi_giornale(come_byte(s.byte));
+    ASSERT_TRUE(r.valido);
+    EXPECT_EQ(r.pid, 4242);
+    EXPECT_EQ(r.inizio, 1'700'000'000);
+    EXPECT_EQ(r.voci, s.stati.size() - 1);
+    EXPECT_EQ(r.perdute, 0u);
+    EXPECT_EQ(r.schema.celle, s.stati.back().celle);
+    EXPECT_EQ(r.obiettivo, s.obiettivi.back());
+}
+
+TEST(FormatoGiornale, TagliatoAOgniLunghezza)
+{
+    const Sessione s = sessione_di_prova();
+    for (std::size_t lunghezza = 0; lunghezza < s.byte.size(); ++lunghezza) {
+        const Ripresa r = leggi_giornale(come_byte(s.byte.substr(0, lunghezza)));
+        if (lunghezza < s.fini[0]) {
+            // Without its whole header nothing is a grid.
+            EXPECT_FALSE(r.valido) << lunghezza;
+            EXPECT_EQ(r.schema.celle, Schema{}.celle) << lunghezza;
+            continue;
+        }
+        std::size_t intere = 0;
+        while (intere + 1 < s.fini.size() && s.fini[intere + 1] <= lunghezza)
+            ++intere;
+        ASSERT_TRUE(r.valido) << lunghezza;
+        EXPECT_EQ(r.voci, intere) << lunghezza;
+        EXPECT_EQ(r.perdute, lunghezza == s.fini[intere] ? 0u : 1u) << lunghezza;
+        EXPECT_EQ(r.schema.celle, s.stati[intere].celle) << lunghezza;
+        EXPECT_EQ(r.obiettivo, s.obiettivi[intere]) << lunghezza;
+    }
+}
+
+TEST(FormatoGiornale, UnByteCambiatoFermaLaRipresaLi)
+{
+    const Sessione s = sessione_di_prova();
+    const std::size_t tutte = s.stati.size() - 1;
+    for (std::size_t pos = 0; pos < s.byte.size(); ++pos) {
+        std::string guasto = s.byte;
+        guasto[pos] = static_cast<char>(guasto[pos] ^ 0x10);
+        const Ripresa r = leggi_giornale(come_byte(guasto));
+        if (pos < s.fini[0]) {
+            EXPECT_FALSE(r.valido) << pos;
+            continue;
+        }
+        std::size_t voce = 0;
+        while (s.fini[voce + 1] <= pos)
+            ++voce;
+        ASSERT_TRUE(r.valido) << pos;
+        EXPECT_EQ(r.voci, voce) << pos;
+        EXPECT_EQ(r.perdute, tutte - voce) << pos;
+        EXPECT_EQ(r.schema.celle, s.stati[voce].celle) << pos;
+        EXPECT_EQ(r.obiettivo, s.obiettivi[voce]) << pos;
+    }
+}
+
+TEST(FormatoGiornale, IlNomeStaAccantoAlFile)
+{
+    const struct {
+        const char* file;
+        const char* giornale;
+    } casi[] = {
+        {"level.map", ".level.map.swp"},
+        {"livelli/3.map", "livelli/.3.map.swp"},
+        {"/x", "/.x.swp"},
+        {"a/b/.nascosto", "a/b/..nascosto.swp"},
+    };
+    for (const auto& caso : casi)
+        EXPECT_EQ(nome_giornale(caso.file), caso.giornale) << caso.file;
+}
+
+class FileGiornale : public ::testing::Test {
+protected:
+    CartellaTemporanea cartella;
+    const std::string nome = cartella.file(".level.map.swp");
+    Schema base = con_riga(Schema{}, 0, 9);
+};
+
+TEST_F(FileGiornale, UnGiornaleVivoNonSiPrende)
+{
+    Giornale g;
+    ASSERT_EQ(crea_giornale(g, nome, base, ""), 0);
+    const Schema dopo = con_riga(base, 5, 3);
+    ASSERT_EQ(annota_celle(g, TipoVoce::MODIFICA, base, dopo, ""), 0);
+    ASSERT_EQ(sincronizza_giornale(g), 0);
+    EXPECT_EQ(cartella.voci(), 1);
+
+    // Another open of the file is another holder, as another process is.
+    GiornaleTrovato t = cerca_giornale(nome);
+    EXPECT_EQ(t.stato, Trovato::VIVO);
+    EXPECT_EQ(t.ripresa.pid, ::getpid());
+    EXPECT_EQ(t.fd, -1);
+    Giornale secondo;
+    EXPECT_EQ(crea_giornale(secondo, nome, Schema{}, ""), EEXIST);
+    EXPECT_EQ(secondo.fd, -1);
+    Ripresa seguita;
+    ASSERT_TRUE(segui_giornale(nome, seguita));
+    EXPECT_EQ(seguita.schema.celle, dopo.celle);
+    EXPECT_EQ(cartella.voci(), 1);
+
+    chiudi_giornale(g);
+    EXPECT_EQ(cartella.voci(), 0);
+    EXPECT_EQ(cerca_giornale(nome).stato, Trovato::NESSUNO);
+    EXPECT_FALSE(segui_giornale(nome, seguita));
+}
+
+TEST_F(FileGiornale, QuelloDiUnProcessoUccisoSiRiprende)
+{
+    const Schema dopo = con_riga(base, 36, 1234);
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        Giornale g;
+        if (crea_giornale(g, nome, base, "obiettivo") != 0 ||
+            annota_celle(g, TipoVoce::MODIFICA, base, dopo, "obiettivo") != 0)
+            ::_exit(1);
+        ::pause();
+        ::_exit(2);
+    }
+    // The child's journal is whole once a reader finds it live with its record.
+    GiornaleTrovato vivo;
+    for (int i = 0; i < 2000; ++i) {
+        vivo = cerca_giornale(nome);
+        if (vivo.stato == Trovato::VIVO && vivo.ripresa.voci == 1)
+            break;
+        ::usleep(5000);
+    }
+    ASSERT_EQ(vivo.stato, Trovato::VIVO);
+    EXPECT_EQ(vivo.ripresa.pid, figlio);
+    ::kill(figlio, SIGKILL);
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+
+    GiornaleTrovato t = cerca_giornale(nome);
+    ASSERT_EQ(t.stato, Trovato::ABBANDONATO);
+    EXPECT_EQ(t.ripresa.pid, figlio);
+    EXPECT_EQ(t.ripresa.voci, 1u);
+    EXPECT_EQ(t.ripresa.schema.celle, dopo.celle);
+    EXPECT_EQ(t.ripresa.obiettivo, "obiettivo");
+    // Held while the person decides: another editor finds it live.
+    EXPECT_EQ(cerca_giornale(nome).stato, Trovato::VIVO);
+
+    // The new session's journal takes the crashed one's place in one step.
+    Giornale g;
+    ASSERT_EQ(crea_giornale(g, nome, dopo, "", &t), 0);
+    rilascia_giornale(t);
+    EXPECT_EQ(cartella.voci(), 1);
+    EXPECT_EQ(cerca_giornale(nome).stato, Trovato::VIVO);
+    lascia_giornale(g);
+    GiornaleTrovato di_nuovo = cerca_giornale(nome);
+    EXPECT_EQ(di_nuovo.ripresa.pid, ::getpid());
+    EXPECT_TRUE(scarta_giornale(di_nuovo));
+    EXPECT_EQ(cartella.voci(), 0);
+}
+
+TEST_F(FileGiornale, UnGiornaleAbbandonatoSostituitoSoloSeENcoraLui)
+{
+    Giornale vecchio;
+    ASSERT_EQ(crea_giornale(vecchio, nome, base, ""), 0);
+    lascia_giornale(vecchio);
+    GiornaleTrovato t = cerca_giornale(nome);
+    ASSERT_EQ(t.stato, Trovato::ABBANDONATO);
+    // Meanwhile another file took the name.
+    ASSERT_EQ(::unlink(nome.c_str()), 0);
+    scrivi_file(nome, "di un altro");
+    Giornale g;
+    EXPECT_EQ(crea_giornale(g, nome, base, "", &t), EEXIST);
+    EXPECT_FALSE(scarta_giornale(t));
+    EXPECT_EQ(leggi_file(nome), "di un altro");
+    EXPECT_EQ(cartella.voci(), 1);
+}
+
+TEST_F(FileGiornale, NienteDiPiantatoAlSuoNomeSiScrive)
+{
+    const std::string bersaglio = cartella.file("bersaglio");
+    const struct {
+        const char* nome;
+        std::function<void(const std::string&)> pianta;
+        int errore;
+    } casi[] = {
+        {"a link", [&](const std::string& n) { ASSERT_EQ(::symlink(bersaglio.c_str(), n.c_str()), 0); }, ELOOP},
+        {"a dangling link", [&](const std::string& n) { ASSERT_EQ(::symlink((bersaglio + "-no").c_str(), n.c_str()), 0); }, ELOOP},
+        {"a FIFO", [](const std::string& n) { ASSERT_EQ(::mkfifo(n.c_str(), 0600), 0); }, ENOTSUP},
+        {"a folder", [](const std::string& n) { ASSERT_EQ(::mkdir(n.c_str(), 0700), 0); }, ENOTSUP},
+        {"a second name", [&](const std::string& n) { ASSERT_EQ(::link(bersaglio.c_str(), n.c_str()), 0); }, EMLINK},
+        {"another owner's file",
+         [](const std::string& n) {
+             scrivi_file(n, intestazione_giornale(1, 0, Schema{}, ""));
+             ASSERT_EQ(::chown(n.c_str(), 65534, 65534), 0);
+         },
+         EPERM},
+    };
+    for (const auto& caso : casi) {
+        if (std::string_view(caso.nome) == "another owner's file" && ::geteuid() != 0)
+            continue;  // only root can give a file away
+        SCOPED_TRACE(caso.nome);
+        const std::string contenuto = intestazione_giornale(1, 0, Schema{}, "");
+        scrivi_file(bersaglio, contenuto);
+        caso.pianta(nome);
+        const GiornaleTrovato t = cerca_giornale(nome);
+        EXPECT_EQ(t.stato, Trovato::ESTRANEO);
+        EXPECT_EQ(t.errore, caso.errore);
+        Giornale g;
+        EXPECT_EQ(crea_giornale(g, nome, base, ""), EEXIST);
+        Ripresa r;
+        EXPECT_FALSE(segui_giornale(nome, r));
+        EXPECT_EQ(leggi_file(bersaglio), contenuto);
+        struct stat info {};
+        ASSERT_EQ(::lstat(nome.c_str(), &info), 0);
+        EXPECT_EQ(cartella.voci(), 2);  // nothing of ours left beside
+        ::unlink(nome.c_str());
+        ::rmdir(nome.c_str());
+    }
+}
+
+TEST_F(FileGiornale, OltreIlLimiteSiRiscriveDaCapoESempreBloccato)
+{
+    Giornale g;
+    ASSERT_EQ(crea_giornale(g, nome, base, "x"), 0);
+    Schema schema = base;
+    std::size_t massima = 0;
+    for (int i = 0; i < 400; ++i) {
+        Schema dopo = schema;
+        for (auto& c : dopo.celle)
+            c += i + 1;  // every cell: a record of some 7400 bytes
+        ASSERT_EQ(annota_celle(g, TipoVoce::MODIFICA, schema, dopo, "x"), 0) << i;
+        schema = dopo;
+        struct stat info {};
+        ASSERT_EQ(::stat(nome.c_str(), &info), 0);
+        massima = std::max(massima, static_cast<std::size_t>(info.st_size));
+        // Written afresh, it is still this session's, locked, and alone.
+        ASSERT_EQ(cerca_giornale(nome).stato, Trovato::VIVO) << i;
+        ASSERT_EQ(cartella.voci(), 1) << i;
+    }
+    EXPECT_LE(massima, LIMITE_GIORNALE);
+    EXPECT_LT(g.voci, 400u);  // it was written afresh at least once
+    const Ripresa r = leggi_giornale(come_byte(leggi_file(nome)));
+    EXPECT_EQ(r.schema.celle, schema.celle);
+    EXPECT_EQ(r.obiettivo, "x");
+    EXPECT_EQ(r.perdute, 0u);
+    chiudi_giornale(g);
+}
+
+// How many times the journal asked for fdatasync.
+int fdatasync_chiamate = 0;
+
+TEST_F(FileGiornale, UnaChiamataFallitaNonLasciaNulla)
+{
+    const struct {
+        const char* nome;
+        std::function<void(OperazioniFile&)> cambia;
+        int errore;
+    } casi[] = {
+        {"the disk fills", [](OperazioniFile& o) { o.scrivi = [](int, const void*, std::size_t) -> ssize_t { errno = ENOSPC; return -1; }; }, ENOSPC},
+        {"fsync fails", [](OperazioniFile& o) { o.sincronizza = [](int) { errno = EIO; return -1; }; }, EIO},
+        {"the lock fails", [](OperazioniFile& o) { o.blocca = [](int, int) { errno = ENOLCK; return -1; }; }, ENOLCK},
+        {"rename fails", [](OperazioniFile& o) { o.rinomina_esclusiva = [](const char*, const char*) { errno = EXDEV; return -1; }; }, EXDEV},
+        {"the folder is read-only", [](OperazioniFile& o) { o.apri = [](const char*, int, mode_t) { errno = EROFS; return -1; }; }, EROFS},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        Giornale g;
+        int errore = 0;
+        {
+            const ConOperazioni finte(caso.cambia);
+            errore = crea_giornale(g, nome, base, "");
+        }
+        EXPECT_EQ(errore, caso.errore);
+        EXPECT_EQ(g.fd, -1);
+        EXPECT_EQ(cartella.voci(), 0);
+    }
+}
+
+TEST_F(FileGiornale, SenzaRinominaEsclusivaNonSiSostituisceNulla)
+{
+    const ConOperazioni finte([](OperazioniFile& o) {
+        o.rinomina_esclusiva = [](const char*, const char*) { errno = EINVAL; return -1; };
+    });
+    Giornale g;
+    ASSERT_EQ(crea_giornale(g, nome, base, ""), 0);
+    Giornale secondo;
+    EXPECT_EQ(crea_giornale(secondo, nome, Schema{}, ""), EEXIST);
+    EXPECT_EQ(leggi_giornale(come_byte(leggi_file(nome))).schema.celle, base.celle);
+    chiudi_giornale(g);
+    EXPECT_EQ(cartella.voci(), 0);
+}
+
+// The disk takes a few bytes of the record, then no more.
+ssize_t scrive_a_meta(int fd, const void* dati, std::size_t quanti, off_t dove)
+{
+    static bool gia = false;
+    if (gia) {
+        errno = ENOSPC;
+        return -1;
+    }
+    gia = true;
+    return ::pwrite(fd, dati, std::min<std::size_t>(quanti, 5), dove);
+}
+
+TEST_F(FileGiornale, UnaVoceANonMetaNonNascondeLeAltre)
+{
+    Giornale g;
+    ASSERT_EQ(crea_giornale(g, nome, base, ""), 0);
+    const Schema uno = con_riga(base, 1, 1), due = con_riga(uno, 2, 2), tre = con_riga(due, 3, 3);
+    ASSERT_EQ(annota_celle(g, TipoVoce::MODIFICA, base, uno, ""), 0);
+    {
+        const ConOperazioni finte([](OperazioniFile& o) { o.scrivi_a = scrive_a_meta; });
+        // Taken back, and then the journal written afresh with the grid after it.
+        EXPECT_EQ(annota_celle(g, TipoVoce::MODIFICA, uno, due, ""), 0);
+    }
+    ASSERT_EQ(annota_celle(g, TipoVoce::MODIFICA, due, tre, ""), 0);
+    const Ripresa r = leggi_giornale(come_byte(leggi_file(nome)));
+    EXPECT_EQ(r.perdute, 0u);
+    EXPECT_EQ(r.schema.celle, tre.celle);
+    EXPECT_EQ(cartella.voci(), 1);
+    chiudi_giornale(g);
+}
+
+TEST_F(FileGiornale, SuDiscoSoloQuandoCeDaScrivere)
+{
+    Giornale g;
+    ASSERT_EQ(crea_giornale(g, nome, base, ""), 0);
+    fdatasync_chiamate = 0;
+    const ConOperazioni contate([](OperazioniFile& o) {
+        o.sincronizza_dati = [](int fd) { ++fdatasync_chiamate; return ::fdatasync(fd); };
+    });
+    EXPECT_EQ(sincronizza_giornale(g), 0);
+    EXPECT_EQ(fdatasync_chiamate, 0);  // the header went with an fsync of its own
+    ASSERT_EQ(annota_celle(g, TipoVoce::MODIFICA, base, con_riga(base, 4, 4), ""), 0);
+    EXPECT_EQ(sincronizza_giornale(g), 0);
+    EXPECT_EQ(sincronizza_giornale(g), 0);
+    EXPECT_EQ(fdatasync_chiamate, 1);
+    chiudi_giornale(g);
+}
+
+TEST_F(FileGiornale, ChiusoNonToglieUnFileDiAltri)
+{
+    Giornale g;
+    ASSERT_EQ(crea_giornale(g, nome, base, ""), 0);
+    ASSERT_EQ(::unlink(nome.c_str()), 0);
+    scrivi_file(nome, "di un altro");
+    chiudi_giornale(g);
+    EXPECT_EQ(leggi_file(nome), "di un altro");
+}
+
+}  // namespace
