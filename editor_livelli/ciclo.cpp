@@ -11,6 +11,7 @@
 
 #include "copia_hup.h"
 #include "file_livello.h"
+#include "giornale_editor.h"
 #include "ingresso.h"
 #include "interprete.h"
 #include "testo.h"
@@ -42,9 +43,14 @@ void ciclo_comandi(Schema& schema, const char* file)
     scrivi_errore("Programma editing livelli platform; scrivere 'help' per un elenco dei comandi\n\n");
     if (file != nullptr)
         apri_livello(schema, file);
+    esamina_giornale(schema, file != nullptr ? file : NOME_FILE_LIVELLO);
     int riga_corrente = RIGA_INIZIALE;
     std::string linea;
     for (;;) {
+        // Typed changes are on the disk before the next is asked for; a
+        // script's went to the system as each was made.
+        if (ingresso_da_terminale())
+            giornale_su_disco();
         // A comment says what a script does; it is not a line to recall.
         if (leggi_riga(formatta_prompt(riga_corrente).testo, linea) && !linea.empty() &&
             !e_commento(linea)) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "copia_da_gestore.h"
+#include "giornale_editor.h"
 #include "griglia_intera.h"
 #include "segnale.h"
 #include "sessione.h"
@@ -104,15 +105,20 @@ void salva_copia()
     const unsigned char* byte = copia.livello_intero.data();
     SpazioCopia& spazio = copia.spazio;
     const mode_t permessi = copia.livello.lunghezza > 0 ? permessi_della_copia(copia.livello.testo) : 0666;
-    if (copia_da_gestore(copia.accanto, byte, quanti, permessi, spazio))
+    // The copy holds what the journal would recover: it goes.
+    if (copia_da_gestore(copia.accanto, byte, quanti, permessi, spazio)) {
+        togli_giornale_dal_gestore();
         return;
+    }
     static constexpr char DOVE[] = "copia della griglia in ";
     static constexpr char DA_NESSUNA_PARTE[] =
         "copia della griglia non scritta: nessuna cartella la accetta\n";
-    if (copia_da_gestore(copia.in_casa, byte, quanti, permessi, spazio))
+    if (copia_da_gestore(copia.in_casa, byte, quanti, permessi, spazio)) {
         dillo(copia, DOVE, sizeof DOVE - 1, &spazio.scritta);
-    else
+        togli_giornale_dal_gestore();
+    } else {
         dillo(copia, DA_NESSUNA_PARTE, sizeof DA_NESSUNA_PARTE - 1, nullptr);
+    }
 }
 
 [[noreturn]] void su_chiusura(int segnale)

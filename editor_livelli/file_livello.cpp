@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "copia_hup.h"
+#include "giornale_editor.h"
 #include "griglia_intera.h"
 #include "ingresso.h"
 #include "lettura.h"
@@ -135,6 +136,7 @@ void comando_open(Schema& schema, const Argomenti& argomenti)
     if (livello_modificato(schema) && !chiedi_conferma("modifiche non salvate: continuare?"))
         return;
     apri_livello(schema, argomenti.seconda);
+    esamina_giornale(schema, argomenti.seconda);
     dimentica_storia();
 }
 

@@ -5,10 +5,12 @@
 
 #include "comandi.h"
 #include "file_livello.h"
+#include "giornale_editor.h"
 #include "obiettivo_livello.h"
 #include "su_disco.h"
 #include "ingresso.h"
 #include "storia.h"
+#include "su_disco.h"
 #include "testo.h"
 #include "uscita.h"
 
@@ -183,5 +185,6 @@ int esegui_comando(std::string_view riga, Schema& schema, int riga_corrente)
                               {parole.parola[3], parole.parola[4], parole.parola[5]},
                               resto_della_riga(riga, parole.parola[0])};
     esegui_voce(*voce, schema, argomenti);
+    annota_comando(voce->parola, schema);
     return riga_dopo(*voce, argomenti);
 }

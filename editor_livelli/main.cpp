@@ -3,6 +3,7 @@
 
 #include "ciclo.h"
 #include "file_livello.h"
+#include "giornale_editor.h"
 #include "opzioni.h"
 #include "sessione.h"
 
@@ -14,5 +15,7 @@ int main(int argc, char** argv)
     const Opzioni opzioni = leggi_opzioni(argc, argv);
     if (opzioni.sovrascrivi)
         sovrascrivi_senza_chiedere();
+    if (opzioni.recupera)
+        recupera_senza_chiedere();
     ciclo_comandi(sessione.schema, opzioni.file);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-enum Opzione { T2I = 0, I2T = 1, TODO = 2, AIUTO = 3, SOVRASCRIVI = 4 };
+enum Opzione { T2I = 0, I2T = 1, TODO = 2, AIUTO = 3, SOVRASCRIVI = 4, RECUPERA = 5 };
 
 // Order matters to the abbreviation rules: "t" fits both t2i and todo.
 const option OPZIONI_LUNGHE[] = {
@@ -22,6 +22,7 @@ const option OPZIONI_LUNGHE[] = {
     {"todo", no_argument, nullptr, TODO},
     {"help", no_argument, nullptr, AIUTO},
     {"sovrascrivi", no_argument, nullptr, SOVRASCRIVI},
+    {"recupera", no_argument, nullptr, RECUPERA},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -79,7 +80,7 @@ void uso(const char* programma)
 
 Opzioni leggi_opzioni(int argc, char** argv)
 {
-    Opzioni opzioni{nullptr, false};
+    Opzioni opzioni{nullptr, false, false};
     for (;;) {
         switch (getopt_long_only(argc, argv, "t:i:h", OPZIONI_LUNGHE, nullptr)) {
         case -1:
@@ -99,8 +100,11 @@ Opzioni leggi_opzioni(int argc, char** argv)
         case 'h':
             uso(argv[0]);
             termina();
-        case SOVRASCRIVI:  // the only option that lets the session start
+        case SOVRASCRIVI:  // these two let the session start
             opzioni.sovrascrivi = true;
+            break;
+        case RECUPERA:
+            opzioni.recupera = true;
             break;
         case '?':  // getopt has already said what was wrong
             termina();

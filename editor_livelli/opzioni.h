@@ -5,6 +5,7 @@
 struct Opzioni {
     const char* file;  // the first word that is not an option, or null; further words are passed over
     bool sovrascrivi;  // --sovrascrivi: save answers its overwrite question yes
+    bool recupera;     // --recupera: a crashed session's changes come back unasked
 };
 
 // Returns only when the command line holds no option that ends the process;

@@ -64,8 +64,8 @@ Ripresa leggi_da_descrittore(int fd)
     return leggi_giornale({reinterpret_cast<const unsigned char*>(byte.data()), static_cast<std::size_t>(letti)});
 }
 
-// A name beside NOME for the journal being written, made with O_EXCL.
-int crea_temporaneo(const std::string& nome, std::string& temporaneo)
+// A name beside NOME for the file being written, made with O_EXCL.
+int crea_temporaneo(const std::string& nome, std::string& temporaneo, mode_t permessi = 0600)
 {
     static constexpr char CIFRE[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const std::size_t barra = nome.rfind('/');
@@ -79,7 +79,7 @@ int crea_temporaneo(const std::string& nome, std::string& temporaneo)
         for (const unsigned char c : caso)
             temporaneo += CIFRE[(c + static_cast<unsigned>(tentativo)) % (sizeof CIFRE - 1)];
         const int fd = operazioni_file().apri(temporaneo.c_str(),
-                                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK, 0600);
+                                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK, permessi);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -290,6 +290,26 @@ void lascia_giornale(Giornale& g)
     if (g.fd >= 0)
         operazioni_file().chiudi(g.fd);
     g = Giornale{};
+}
+
+int scrivi_senza_sostituire(const std::string& nome, std::string_view byte, mode_t permessi)
+{
+    const OperazioniFile& os = operazioni_file();
+    std::string temporaneo;
+    const int fd = crea_temporaneo(nome, temporaneo, permessi);
+    if (fd < 0)
+        return errno;
+    int errore = scrivi_tutto(fd, byte.data(), byte.size()) && sincronizza(fd) ? 0 : errno;
+    if (os.chiudi(fd) != 0 && errore == 0)
+        errore = errno;
+    if (errore == 0)
+        errore = rinomina_al_posto(temporaneo, nome, false, 0, 0);
+    if (errore != 0) {
+        (void)os.cancella(temporaneo.c_str());
+        return errore;
+    }
+    sincronizza_cartella(nome);
+    return 0;
 }
 
 bool segui_giornale(const std::string& nome, Ripresa& ripresa)

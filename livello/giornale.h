@@ -58,6 +58,13 @@
 //   when a live editor holds it; false when there is none, or it is a
 //   crashed one, or not ours, or its header is not whole.
 //
+// scrivi_senza_sostituire(nome, byte, permessi)
+//   BYTE as a new file NOME, as a rescued grid is kept: written under a
+//   new name beside it (O_EXCL, PERMESSI less the umask), flushed, renamed
+//   to NOME only where nothing has that name (EEXIST otherwise, so no
+//   earlier rescue is ever replaced), the folder flushed. 0, or the errno
+//   of what failed, and then no file is left behind.
+//
 // Every call goes through the level library's table of system calls.
 #pragma once
 
@@ -144,3 +151,5 @@ void chiudi_giornale(Giornale& giornale);
 void lascia_giornale(Giornale& giornale);
 
 bool segui_giornale(const std::string& nome, Ripresa& ripresa);
+
+int scrivi_senza_sostituire(const std::string& nome, std::string_view byte, mode_t permessi);

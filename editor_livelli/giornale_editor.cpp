@@ -1,0 +1,273 @@
+// The editor's side of the change journal: when it starts and ends, what a
+// crashed session's one becomes, and what the hang-up handler removes.
+#include "giornale_editor.h"
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "copia_hup.h"
+#include "giornale.h"
+#include "ingresso.h"
+#include "uscita.h"
+
+namespace {
+
+struct StatoGiornale {
+    Giornale giornale;       // open while the grid differs from the disk
+    std::string file;        // the level file it is beside
+    std::string nome;        // its own name, .NAME.swp
+    Schema annotato{};       // the grid as the last record left it
+    bool escluso = false;    // this level keeps no journal in this session: said why
+    bool recupera = false;   // --recupera
+    bool alla_fine = false;  // the clean end's removal is registered
+};
+StatoGiornale stato;
+
+// What the hang-up handler removes, made ready beforehand: it may only
+// compare and unlink.
+struct PerIlGestore {
+    char nome[PATH_MAX];
+    dev_t dispositivo;
+    ino_t inode;
+    volatile std::sig_atomic_t pronto;
+};
+PerIlGestore gestore{};
+
+sigset_t segnali_di_chiusura()
+{
+    sigset_t insieme;
+    sigemptyset(&insieme);
+    sigaddset(&insieme, SIGHUP);
+    sigaddset(&insieme, SIGTERM);
+    return insieme;
+}
+
+// The handler's copy of the journal's name, changed with its signals held off.
+void prepara_gestore()
+{
+    const sigset_t insieme = segnali_di_chiusura();
+    sigset_t prima;
+    ::sigprocmask(SIG_BLOCK, &insieme, &prima);
+    gestore.pronto = 0;
+    struct stat info {};
+    if (stato.giornale.fd >= 0 && stato.giornale.nome.size() < sizeof gestore.nome &&
+        ::fstat(stato.giornale.fd, &info) == 0) {
+        std::memcpy(gestore.nome, stato.giornale.nome.c_str(), stato.giornale.nome.size() + 1);
+        gestore.dispositivo = info.st_dev;
+        gestore.inode = info.st_ino;
+        gestore.pronto = 1;
+    }
+    ::sigprocmask(SIG_SETMASK, &prima, nullptr);
+}
+
+void alla_fine()
+{
+    chiudi_giornale_editor();
+}
+
+void senza_giornale(std::string_view perche)
+{
+    stato.escluso = true;
+    scrivi_errore(std::string(perche));
+}
+
+void senza_giornale(int errore)
+{
+    senza_giornale("giornale delle modifiche non tenuto: " + forma_perror(stato.nome, errore));
+}
+
+void gia_aperto(pid_t pid)
+{
+    senza_giornale("livello gi\xC3\xA0 aperto dal processo " + std::to_string(pid) +
+                   ": questa sessione non tiene un giornale delle modifiche\n");
+}
+
+// The journal starts from `base`; the grid's change from it is its first record.
+bool inizia(const Schema& base, const Schema& schema, const GiornaleTrovato* sostituito)
+{
+    int errore = crea_giornale(stato.giornale, stato.nome, base, "", sostituito);
+    if (errore == EEXIST && sostituito == nullptr) {
+        const GiornaleTrovato t = cerca_giornale(stato.nome);
+        if (t.stato == Trovato::VIVO) {
+            gia_aperto(t.ripresa.pid);
+            return false;
+        }
+    }
+    if (errore == 0 && std::memcmp(&base, &schema, sizeof schema) != 0)
+        errore = annota_celle(stato.giornale, TipoVoce::MODIFICA, base, schema, "");
+    if (errore != 0) {
+        chiudi_giornale(stato.giornale);
+        senza_giornale(errore);
+        return false;
+    }
+    if (!stato.alla_fine) {
+        std::atexit(alla_fine);
+        stato.alla_fine = true;
+    }
+    prepara_gestore();
+    return true;
+}
+
+std::string quando(std::int64_t secondi)
+{
+    const std::time_t t = static_cast<std::time_t>(secondi);
+    struct tm ora {};
+    char testo[32] = "";
+    if (::localtime_r(&t, &ora) != nullptr)
+        std::strftime(testo, sizeof testo, "%Y-%m-%d %H:%M:%S", &ora);
+    return testo;
+}
+
+// The crashed grid as a hang-up copy would keep it, never over an earlier
+// one: FILE.hup, or else $HOME/NAME.hup. Where it went, or empty.
+std::string conserva(const Schema& schema)
+{
+    const Immagine immagine = immagine_schema(schema);
+    const std::string_view byte(reinterpret_cast<const char*>(immagine.data()), immagine.size());
+    std::string accanto = stato.file + ".hup";
+    if (scrivi_senza_sostituire(accanto, byte, 0666) == 0)
+        return accanto;
+    const char* casa = std::getenv("HOME");
+    const std::size_t barra = stato.file.rfind('/');
+    const std::string proprio = barra == std::string::npos ? stato.file : stato.file.substr(barra + 1);
+    if (casa == nullptr || *casa == '\0' || proprio.empty())
+        return {};
+    std::string in_casa = casa;
+    if (in_casa.back() != '/')
+        in_casa += '/';
+    in_casa += proprio + ".hup";
+    return scrivi_senza_sostituire(in_casa, byte, 0666) == 0 ? in_casa : std::string{};
+}
+
+void riprendi(Schema& schema, GiornaleTrovato& t)
+{
+    const Ripresa& r = t.ripresa;
+    if (!r.valido) {
+        scarta_giornale(t);
+        scrivi_errore(stato.nome + ": giornale di una sessione interrotta senza una griglia intera: scartato\n");
+        return;
+    }
+    if (std::memcmp(&r.schema, &schema, sizeof schema) == 0) {
+        scarta_giornale(t);  // it holds nothing the file does not
+        return;
+    }
+    std::string detto = stato.file + ": modifiche non salvate di una sessione interrotta (processo " +
+                        std::to_string(r.pid) + ", scritte il " + quando(t.scritto) + ")\n";
+    if (r.perdute > 0)
+        detto += std::to_string(r.perdute) +
+                 (r.perdute == 1 ? " modifica perduta" : " modifiche perdute") + ": il giornale \xC3\xA8 danneggiato\n";
+    scrivi_errore(detto);
+    if (stato.recupera || (ingresso_da_terminale() && chiedi_conferma("recuperare le modifiche non salvate?"))) {
+        const Schema su_disco = schema;
+        assegna_schema(schema, r.schema);
+        stato.annotato = schema;
+        // Started, the new journal has taken the crashed one's place; not,
+        // the crashed one stays, holding what this session took back.
+        (void)inizia(su_disco, schema, &t);
+        rilascia_giornale(t);
+        scrivi_errore("modifiche recuperate, non ancora salvate\n");
+        return;
+    }
+    const std::string dove = conserva(r.schema);
+    if (dove.empty()) {
+        rilascia_giornale(t);
+        senza_giornale("griglia della sessione interrotta non copiata: resta il giornale " + stato.nome + "\n");
+        return;
+    }
+    scarta_giornale(t);
+    scrivi_errore("griglia della sessione interrotta in " + dove + "\n");
+}
+
+}  // namespace
+
+void recupera_senza_chiedere()
+{
+    stato.recupera = true;
+}
+
+void esamina_giornale(Schema& schema, std::string_view file)
+{
+    chiudi_giornale_editor();
+    stato.file = file;
+    stato.nome = nome_giornale(file);
+    stato.annotato = schema;
+    stato.escluso = false;
+    GiornaleTrovato t = cerca_giornale(stato.nome);
+    switch (t.stato) {
+    case Trovato::NESSUNO:
+        return;
+    case Trovato::VIVO:
+        gia_aperto(t.ripresa.pid);
+        return;
+    case Trovato::ESTRANEO:
+    case Trovato::ILLEGGIBILE:
+        senza_giornale(t.errore);
+        return;
+    case Trovato::ABBANDONATO:
+        riprendi(schema, t);
+        return;
+    }
+}
+
+void annota_comando(std::string_view parola, const Schema& schema)
+{
+    if (stato.escluso || stato.nome.empty())
+        return;
+    if (!schema_modificato(schema)) {
+        // Nothing unsaved: nothing to recover.
+        if (stato.giornale.fd >= 0)
+            chiudi_giornale_editor();
+        stato.annotato = schema;
+        return;
+    }
+    if (std::memcmp(&stato.annotato, &schema, sizeof schema) == 0)
+        return;
+    if (stato.giornale.fd < 0) {
+        if (inizia(stato.annotato, schema, nullptr))
+            stato.annotato = schema;
+        return;
+    }
+    const TipoVoce tipo = parola == "undo" ? TipoVoce::ANNULLA : parola == "redo" ? TipoVoce::RIPRISTINA
+                                                                                  : TipoVoce::MODIFICA;
+    const int errore = annota_celle(stato.giornale, tipo, stato.annotato, schema, "");
+    if (errore != 0) {
+        chiudi_giornale_editor();
+        senza_giornale(errore);
+        return;
+    }
+    if (stato.giornale.voci == 0)
+        prepara_gestore();  // written afresh, it is another file
+    stato.annotato = schema;
+}
+
+void giornale_su_disco()
+{
+    const int errore = sincronizza_giornale(stato.giornale);
+    if (errore != 0) {
+        chiudi_giornale_editor();
+        senza_giornale(errore);
+    }
+}
+
+void chiudi_giornale_editor()
+{
+    if (stato.giornale.fd < 0)
+        return;
+    chiudi_giornale(stato.giornale);
+    prepara_gestore();
+}
+
+void togli_giornale_dal_gestore()
+{
+    if (!gestore.pronto)
+        return;
+    struct stat info {};
+    if (::lstat(gestore.nome, &info) == 0 && info.st_dev == gestore.dispositivo && info.st_ino == gestore.inode)
+        (void)::unlink(gestore.nome);
+}
