@@ -2,6 +2,7 @@
 // crashed session's one becomes, and what the hang-up handler removes.
 #include "giornale_editor.h"
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -82,6 +83,17 @@ void senza_giornale(int errore)
     senza_giornale("giornale delle modifiche non tenuto: " + forma_perror(stato.nome, errore));
 }
 
+// Something not ours at the journal's name: said what it is, left as it is.
+void estraneo(int errore)
+{
+    const char* cosa = errore == ELOOP     ? "un collegamento simbolico"
+                       : errore == ENOTSUP ? "non un file regolare"
+                       : errore == EMLINK  ? "un file con pi\xC3\xB9 di un nome"
+                                           : "un file di un altro utente";
+    senza_giornale("giornale delle modifiche non tenuto: " + stato.nome + " \xC3\xA8 " + cosa +
+                   ", lasciato com'\xC3\xA8\n");
+}
+
 void gia_aperto(pid_t pid)
 {
     senza_giornale("livello gi\xC3\xA0 aperto dal processo " + std::to_string(pid) +
@@ -96,6 +108,10 @@ bool inizia(const Schema& base, const Schema& schema, const GiornaleTrovato* sos
         const GiornaleTrovato t = cerca_giornale(stato.nome);
         if (t.stato == Trovato::VIVO) {
             gia_aperto(t.ripresa.pid);
+            return false;
+        }
+        if (t.stato == Trovato::ESTRANEO) {
+            estraneo(t.errore);
             return false;
         }
     }
@@ -206,6 +222,8 @@ void esamina_giornale(Schema& schema, std::string_view file)
         gia_aperto(t.ripresa.pid);
         return;
     case Trovato::ESTRANEO:
+        estraneo(t.errore);
+        return;
     case Trovato::ILLEGGIBILE:
         senza_giornale(t.errore);
         return;

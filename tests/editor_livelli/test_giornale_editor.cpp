@@ -1,0 +1,401 @@
+// The editor's change journal as a person meets it: a session killed at a
+// terminal and the next one asked, told or given it back; a damaged
+// journal; two editors on one level; what is planted at its name; and the
+// ends that leave none.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "giornale.h"
+#include "messaggi_editor.h"
+#include "processo.h"
+#include "schema_testo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+const std::string DOMANDA = "recuperare le modifiche non salvate? ";
+
+std::span<const unsigned char> come_byte(const std::string& s)
+{
+    return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
+}
+
+class Giornale : public testing::Test {
+protected:
+    CartellaTemporanea cartella;
+    const std::string file = cartella.file("mio.map");
+    const std::string giornale = cartella.file(".mio.map.swp");
+    const std::string su_disco = immagine_di_riga(7, 5);  // what mio.map holds at the start
+
+    void SetUp() override { scrivi_file(file, su_disco); }
+
+    // A session at a terminal that typed each of `righe`, each followed by
+    // its prompt, then was killed with SIGKILL: the journal it left.
+    void uccisa_dopo(const std::vector<std::pair<std::string, std::string>>& righe)
+    {
+        Terminale t({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+        ASSERT_TRUE(t.attendi("input@1> ")) << t.schermo();
+        for (const auto& [tasti, prompt] : righe) {
+            t.digita(tasti + "\r");
+            ASSERT_TRUE(t.attendi(prompt)) << tasti << ":\n" << t.schermo();
+        }
+        // At the prompt, every change typed is in the journal already.
+        const Ripresa r = leggi_giornale(come_byte(contenuto_file(giornale)));
+        EXPECT_TRUE(r.valido);
+        EXPECT_EQ(r.perdute, 0u);
+        t.segnala(SIGKILL);
+        EXPECT_EQ(t.fine(), 128 + SIGKILL);
+        ASSERT_TRUE(fs::exists(giornale));
+    }
+
+    Esito per_tubo(std::vector<std::string> argomenti, const std::string& ingresso)
+    {
+        argomenti.insert(argomenti.begin(), EDITOR_LIVELLI);
+        return esegui({argomenti, ingresso, cartella.percorso(), {}});
+    }
+};
+
+TEST_F(Giornale, UccisaPoiSiRiprendeLaGriglia)
+{
+    uccisa_dopo({{"fill 3 1,2,3", "input@3> "}, {"fill 4 4,5,6", "input@4> "}, {"undo", "input@4> "}});
+    Terminale t({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+    ASSERT_TRUE(t.attendi(DOMANDA)) << t.errori();
+    EXPECT_NE(t.errori().find("mio.map: modifiche non salvate di una sessione interrotta (processo "),
+              std::string::npos) << t.errori();
+    t.digita("y\r");
+    ASSERT_TRUE(t.attendi("input@1> ")) << t.schermo();
+    t.digita("show 3\r");
+    ASSERT_TRUE(t.attendi("input@3> "));
+    t.digita("show 4\r");
+    ASSERT_TRUE(t.attendi("input@4> "));
+    t.digita("show 7\r");
+    ASSERT_TRUE(t.attendi("input@7> "));
+    EXPECT_NE(t.errori().find("modifiche recuperate, non ancora salvate\n" + riga_di("1,2,3|") +
+                              riga_di("0,0,0|") + riga_di("5,0,0|")),
+              std::string::npos) << t.errori();
+    // Unsaved work: this session's journal now, and the quit question.
+    EXPECT_EQ(leggi_giornale(come_byte(contenuto_file(giornale))).schema.celle[3 * COLONNE],
+              tripletta_in_intero({1, 2, 3}));
+    t.digita("quit\r");
+    ASSERT_TRUE(t.attendi("uscire lo stesso? "));
+    t.digita("y\r");
+    EXPECT_EQ(t.fine(), 255);
+    EXPECT_FALSE(fs::exists(giornale));
+    EXPECT_EQ(contenuto_file(file), su_disco);
+    EXPECT_EQ(cartella.voci(), 1);
+}
+
+TEST_F(Giornale, UccisaPoiNoLaGrigliaVaNellaCopia)
+{
+    uccisa_dopo({{"fill 3 1,2,3", "input@3> "}});
+    Terminale t({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+    ASSERT_TRUE(t.attendi(DOMANDA)) << t.errori();
+    t.digita("n\r");
+    ASSERT_TRUE(t.attendi("input@1> ")) << t.schermo();
+    t.digita("show 3\r");
+    ASSERT_TRUE(t.attendi("input@3> "));
+    EXPECT_NE(t.errori().find("griglia della sessione interrotta in mio.map.hup\n" + riga_di("0,0,0|")),
+              std::string::npos) << t.errori();
+    EXPECT_FALSE(fs::exists(giornale));
+    Schema atteso{};
+    sovrapponi_immagine(atteso, come_byte(su_disco));
+    for (int c = 0; c < COLONNE; ++c)
+        cella(atteso, 3, c) = tripletta_in_intero({1, 2, 3});
+    EXPECT_TRUE(contenuto_file(file + ".hup") == immagine_come_testo(atteso));
+    t.digita("quit\r");
+    EXPECT_EQ(t.fine(), 255);
+    EXPECT_EQ(contenuto_file(file), su_disco);
+}
+
+TEST_F(Giornale, UccisaPoiUnTuboNonChiedeENonCopreUnaCopiaPrecedente)
+{
+    uccisa_dopo({{"fill 3 1,2,3", "input@3> "}});
+    // An earlier rescue beside the file stays: this one goes to $HOME.
+    scrivi_file(file + ".hup", "copia di prima");
+    CartellaTemporanea casa;
+    Avvio avvio{{EDITOR_LIVELLI, "mio.map"}, "show 3\n", cartella.percorso(),
+                [&casa] { ::setenv("HOME", casa.percorso().c_str(), 1); }};
+    const Esito esito = esegui(avvio);
+    EXPECT_EQ(esito.stato, 255);
+    EXPECT_EQ(esito.uscita.find(DOMANDA), std::string::npos);
+    EXPECT_NE(esito.errori.find("griglia della sessione interrotta in " + casa.file("mio.map.hup") + "\n" +
+                                riga_di("0,0,0|")),
+              std::string::npos) << esito.errori;
+    EXPECT_EQ(contenuto_file(file + ".hup"), "copia di prima");
+    EXPECT_EQ(contenuto_file(casa.file("mio.map.hup")).substr(3 * COLONNE * 4, 4), "\x01\x02\x03\x00"s);
+    EXPECT_FALSE(fs::exists(giornale));
+}
+
+TEST_F(Giornale, RecuperaDopoCheIlFileECambiato)
+{
+    uccisa_dopo({{"fill 3 1,2,3", "input@3> "}, {"add 9 9,9,9", "input@3> "}});
+    // Another program saved the level meanwhile: the journal carries its own start.
+    scrivi_file(file, immagine_di_riga(20, 8));
+    const Esito esito = per_tubo({"--recupera", "mio.map"}, "show 3\nshow 7\nshow 20\nsave\n");
+    EXPECT_EQ(esito.uscita.find(DOMANDA), std::string::npos);
+    std::string riga3;
+    for (int c = 0; c < COLONNE; ++c)
+        riga3 += c == 9 ? "9,9,9|" : "1,2,3|";
+    EXPECT_NE(esito.errori.find("modifiche recuperate, non ancora salvate\n" + riga3 + "\n" + riga_di("5,0,0|") +
+                                riga_di("0,0,0|")),
+              std::string::npos) << esito.errori;
+    EXPECT_FALSE(fs::exists(giornale));
+}
+
+TEST_F(Giornale, UnGiornaleDanneggiatoRidaLeModificheIntere)
+{
+    uccisa_dopo({{"fill 3 1,2,3", "input@3> "}, {"fill 4 4,5,6", "input@4> "}, {"fill 5 7,8,9", "input@5> "}});
+    const std::string intero = contenuto_file(giornale);
+    // Each record of a fill is the same length: the last one's bytes, and
+    // the middle one's middle.
+    const std::size_t voce = (intero.size() - intestazione_giornale(0, 0, Schema{}, "").size()) / 3;
+    struct Caso {
+        std::string nome;
+        std::string byte;
+        std::string righe;   // show 3, 4, 5
+        std::string perdute;
+    };
+    std::vector<Caso> casi;
+    for (const std::size_t taglio : {std::size_t{1}, voce / 2, voce - 1})
+        casi.push_back({"cut " + std::to_string(taglio) + " bytes into the last record",
+                        intero.substr(0, intero.size() - voce + taglio),
+                        riga_di("1,2,3|") + riga_di("4,5,6|") + riga_di("0,0,0|"), "1 modifica perduta"});
+    std::string guasto = intero;
+    guasto[intero.size() - voce - voce / 2] ^= 0x40;
+    casi.push_back({"a byte flipped in the middle record", guasto,
+                    riga_di("1,2,3|") + riga_di("0,0,0|") + riga_di("0,0,0|"), "2 modifiche perdute"});
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        scrivi_file(giornale, caso.byte);
+        const Esito esito = per_tubo({"--recupera", "mio.map"}, "show 3\nshow 4\nshow 5\n");
+        EXPECT_NE(esito.errori.find(caso.perdute + ": il giornale \xC3\xA8 danneggiato\n"), std::string::npos)
+            << esito.errori;
+        EXPECT_NE(esito.errori.find("modifiche recuperate, non ancora salvate\n" + caso.righe), std::string::npos)
+            << esito.errori;
+    }
+    // A header not whole is no grid at all.
+    scrivi_file(giornale, intero.substr(0, 7000));
+    const Esito esito = per_tubo({"--recupera", "mio.map"}, "show 7\n");
+    EXPECT_NE(esito.errori.find("senza una griglia intera: scartato\n" + riga_di("5,0,0|")), std::string::npos)
+        << esito.errori;
+    EXPECT_FALSE(fs::exists(giornale));
+}
+
+TEST_F(Giornale, DueEditorSulloStessoLivello)
+{
+    Terminale primo({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+    ASSERT_TRUE(primo.attendi("input@1> "));
+    primo.digita("fill 3 1,2,3\r");
+    ASSERT_TRUE(primo.attendi("input@3> "));
+    const std::string prima = contenuto_file(giornale);
+    const pid_t chi = leggi_giornale(come_byte(prima)).pid;
+
+    // Through a pipe and at a terminal alike: told, never asked, and the
+    // first one's journal left exactly as it is.
+    const Esito esito = per_tubo({"mio.map"}, "fill 4 4,4,4\nsave\n");
+    EXPECT_NE(esito.errori.find("livello gi\xC3\xA0 aperto dal processo " + std::to_string(chi) +
+                                ": questa sessione non tiene un giornale delle modifiche\n"),
+              std::string::npos) << esito.errori;
+    EXPECT_EQ(esito.uscita.find(DOMANDA), std::string::npos);
+    EXPECT_EQ(contenuto_file(giornale), prima);
+    {
+        Terminale secondo({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+        ASSERT_TRUE(secondo.attendi("input@1> "));
+        EXPECT_NE(secondo.errori().find("livello gi\xC3\xA0 aperto"), std::string::npos);
+        secondo.digita("fill 9 9,9,9\r");
+        ASSERT_TRUE(secondo.attendi("input@9> "));
+        secondo.digita("quit\r");
+        ASSERT_TRUE(secondo.attendi("uscire lo stesso? "));
+        secondo.digita("y\r");
+        EXPECT_EQ(secondo.fine(), 255);
+    }
+    EXPECT_EQ(contenuto_file(giornale), prima);
+    primo.digita("quit\r");
+    ASSERT_TRUE(primo.attendi("uscire lo stesso? "));
+    primo.digita("y\r");
+    EXPECT_EQ(primo.fine(), 255);
+    EXPECT_FALSE(fs::exists(giornale));
+}
+
+TEST_F(Giornale, NienteDiPiantatoSiScriveEIlLavoroContinua)
+{
+    const std::string bersaglio = cartella.file("bersaglio");
+    const struct {
+        const char* nome;
+        std::function<void()> pianta;
+        const char* detto;
+    } casi[] = {
+        {"a link", [&] { ASSERT_EQ(::symlink("bersaglio", giornale.c_str()), 0); }, "un collegamento simbolico"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(giornale.c_str(), 0600), 0); }, "non un file regolare"},
+        {"another owner's file",
+         [&] {
+             scrivi_file(giornale, "altrui");
+             ASSERT_EQ(::chown(giornale.c_str(), 65534, 65534), 0);
+         },
+         "un file di un altro utente"},
+    };
+    for (const auto& caso : casi) {
+        if (::geteuid() != 0 && std::string_view(caso.nome) == "another owner's file")
+            continue;
+        SCOPED_TRACE(caso.nome);
+        scrivi_file(bersaglio, "da non toccare");
+        caso.pianta();
+        struct stat prima {};
+        ASSERT_EQ(::lstat(giornale.c_str(), &prima), 0);
+        const Esito esito = per_tubo({"mio.map"}, "fill 3 1,2,3\nshow 3\n");
+        EXPECT_NE(esito.errori.find("giornale delle modifiche non tenuto: .mio.map.swp \xC3\xA8 "s + caso.detto +
+                                    ", lasciato com'\xC3\xA8\n"),
+                  std::string::npos)
+            << esito.errori;
+        EXPECT_NE(esito.errori.find(riga_di("1,2,3|")), std::string::npos);
+        EXPECT_EQ(contenuto_file(bersaglio), "da non toccare");
+        struct stat dopo {};
+        ASSERT_EQ(::lstat(giornale.c_str(), &dopo), 0);
+        EXPECT_EQ(dopo.st_ino, prima.st_ino);
+        EXPECT_EQ(dopo.st_mode, prima.st_mode);
+        EXPECT_EQ(cartella.voci(), 3);
+        ::unlink(giornale.c_str());
+    }
+}
+
+TEST_F(Giornale, UnaCartellaCheNonLoTieneLoDiceUnaVolta)
+{
+    // Without the right to write in the folder (not as root: root may).
+    CartellaTemporanea sola_lettura;
+    scrivi_file(sola_lettura.file("mio.map"), su_disco);
+    ::chmod(sola_lettura.percorso().c_str(), 0555);
+    Avvio avvio{senza_privilegi(EDITOR_LIVELLI), "fill 3 1,2,3\nfill 4 1,2,3\nshow 4\n", sola_lettura.percorso(), {}};
+    avvio.argomenti.push_back("mio.map");
+    const Esito esito = esegui(avvio);
+    ::chmod(sola_lettura.percorso().c_str(), 0755);
+    const std::string detto = "giornale delle modifiche non tenuto: .mio.map.swp: ";
+    const std::size_t dove = esito.errori.find(detto);
+    ASSERT_NE(dove, std::string::npos) << esito.errori;
+    EXPECT_EQ(esito.errori.find(detto, dove + 1), std::string::npos) << esito.errori;
+    EXPECT_NE(esito.errori.find(riga_di("1,2,3|")), std::string::npos);
+}
+
+// Every clean end leaves no journal; a pipe without changes writes nothing.
+TEST_F(Giornale, LeFiniPuliteNonNeLascianoNessuno)
+{
+    const struct {
+        const char* nome;
+        std::string ingresso;
+    } tubi[] = {
+        {"the end of a script with unsaved work", "fill 3 1,2,3\n"},
+        {"quit with unsaved work", "fill 3 1,2,3\nquit\n"},
+        {"a save, then quit", "fill 3 1,2,3\nsave\ny\nquit\n"},
+        {"undo back to the file", "fill 3 1,2,3\nundo\nshow 3\n"},
+        {"no change at all", "show 3\nblok\n"},
+    };
+    for (const auto& caso : tubi) {
+        SCOPED_TRACE(caso.nome);
+        const Esito esito = per_tubo({"mio.map"}, caso.ingresso);
+        EXPECT_EQ(esito.stato, 255) << esito.errori;
+        EXPECT_EQ(cartella.voci(), 1);
+        EXPECT_FALSE(fs::exists(giornale));
+        scrivi_file(file, su_disco);
+    }
+    const struct {
+        const char* nome;
+        std::vector<std::pair<std::string, std::string>> righe;
+    } terminali[] = {
+        {"quit with nothing unsaved", {{"show 2", "input@2> "}, {"quit", ""}}},
+        {"the quit question answered y", {{"fill 3 1,2,3", "input@3> "}, {"quit", "uscire lo stesso? "}, {"y", ""}}},
+        {"a save, then quit",
+         {{"fill 3 1,2,3", "input@3> "}, {"save", "vuoi sovrascriverlo? "}, {"y", "input@3> "}, {"quit", ""}}},
+    };
+    for (const auto& caso : terminali) {
+        SCOPED_TRACE(caso.nome);
+        Terminale t({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+        ASSERT_TRUE(t.attendi("input@1> "));
+        for (const auto& [tasti, attesa] : caso.righe) {
+            t.digita(tasti + "\r");
+            if (!attesa.empty()) {
+                ASSERT_TRUE(t.attendi(attesa)) << t.schermo();
+            }
+        }
+        EXPECT_EQ(t.fine(), 255);
+        EXPECT_EQ(cartella.voci(), 1);
+        scrivi_file(file, su_disco);
+    }
+}
+
+TEST_F(Giornale, UnaCopiaDaRiaggancioScrittaNonLasciaGiornale)
+{
+    Terminale t({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+    ASSERT_TRUE(t.attendi("input@1> "));
+    t.digita("fill 3 1,2,3\r");
+    ASSERT_TRUE(t.attendi("input@3> "));
+    ASSERT_TRUE(fs::exists(giornale));
+    t.segnala(SIGHUP);
+    EXPECT_EQ(t.fine(), 128 + SIGHUP);
+    EXPECT_TRUE(fs::exists(file + ".hup"));
+    EXPECT_FALSE(fs::exists(giornale));
+}
+
+TEST_F(Giornale, UnaCopiaDaRiaggancioFallitaLasciaIlGiornale)
+{
+    // FILE.hup a folder, and no $HOME: the copy goes nowhere.
+    ASSERT_EQ(::mkdir((file + ".hup").c_str(), 0700), 0);
+    Avvio avvio{{EDITOR_LIVELLI, "mio.map"}, "fill 3 1,2,3\n", cartella.percorso(), [] { ::unsetenv("HOME"); },
+                {SIGHUP, "input@3> "}};
+    const Esito esito = esegui(avvio);
+    EXPECT_EQ(esito.stato, 128 + SIGHUP);
+    EXPECT_NE(esito.errori.find("copia della griglia non scritta"), std::string::npos) << esito.errori;
+    ASSERT_TRUE(fs::exists(giornale));
+    const Esito dopo = per_tubo({"--recupera", "mio.map"}, "show 3\n");
+    EXPECT_NE(dopo.errori.find("modifiche recuperate, non ancora salvate\n" + riga_di("1,2,3|")), std::string::npos)
+        << dopo.errori;
+}
+
+TEST_F(Giornale, UnTuboScriveOgniModificaSubito)
+{
+    Avvio avvio{{EDITOR_LIVELLI, "mio.map"}, "fill 3 1,2,3\nfill 4 4,5,6\n", cartella.percorso(), {},
+                {SIGKILL, "input@4> "}};
+    EXPECT_EQ(esegui(avvio).stato, 128 + SIGKILL);
+    const Ripresa r = leggi_giornale(come_byte(contenuto_file(giornale)));
+    EXPECT_EQ(r.voci, 2u);
+    EXPECT_EQ(r.schema.celle[4 * COLONNE], tripletta_in_intero({4, 5, 6}));
+}
+
+TEST_F(Giornale, OpenLoPortaAlNuovoLivello)
+{
+    Terminale t({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+    ASSERT_TRUE(t.attendi("input@1> "));
+    t.digita("fill 3 1,2,3\r");
+    ASSERT_TRUE(t.attendi("input@3> "));
+    ASSERT_TRUE(fs::exists(giornale));
+    t.digita("open altro.map\r");
+    ASSERT_TRUE(t.attendi("continuare? "));
+    t.digita("y\r");
+    ASSERT_TRUE(t.attendi("input@3> "));
+    EXPECT_FALSE(fs::exists(giornale));
+    t.digita("fill 5 5,5,5\r");
+    ASSERT_TRUE(t.attendi("input@5> "));
+    EXPECT_TRUE(fs::exists(cartella.file(".altro.map.swp")));
+    t.digita("quit\r");
+    ASSERT_TRUE(t.attendi("uscire lo stesso? "));
+    t.digita("y\r");
+    EXPECT_EQ(t.fine(), 255);
+    EXPECT_EQ(cartella.voci(), 1);
+}
+
+TEST_F(Giornale, SenzaFileIlGiornaleELevelMap)
+{
+    const Esito esito = esegui({{EDITOR_LIVELLI}, "fill 3 1,2,3\n", cartella.percorso(), {}, {SIGKILL, "input@3> "}});
+    EXPECT_EQ(esito.stato, 128 + SIGKILL);
+    EXPECT_TRUE(fs::exists(cartella.file(".level.map.swp")));
+    const Esito dopo = esegui({{EDITOR_LIVELLI, "--recupera"}, "show 3\n", cartella.percorso(), {}});
+    EXPECT_NE(dopo.errori.find("modifiche recuperate, non ancora salvate\n" + riga_di("1,2,3|")), std::string::npos)
+        << dopo.errori;
+    EXPECT_EQ(cartella.voci(), 1);
+}
+
+}  // namespace
