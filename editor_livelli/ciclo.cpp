@@ -10,6 +10,7 @@
 #include <string>
 
 #include "copia_hup.h"
+#include "file_esterno.h"
 #include "file_livello.h"
 #include "giornale_editor.h"
 #include "ingresso.h"
@@ -44,6 +45,7 @@ void ciclo_comandi(Schema& schema, const char* file)
     if (file != nullptr)
         apri_livello(schema, file);
     esamina_giornale(schema, file != nullptr ? file : NOME_FILE_LIVELLO);
+    segui_il_file(schema);
     int riga_corrente = RIGA_INIZIALE;
     std::string linea;
     for (;;) {
@@ -52,8 +54,11 @@ void ciclo_comandi(Schema& schema, const char* file)
         if (ingresso_da_terminale())
             giornale_su_disco();
         // A comment says what a script does; it is not a line to recall.
-        if (leggi_riga(formatta_prompt(riga_corrente).testo, linea) && !linea.empty() &&
-            !e_commento(linea)) {
+        // Only the command prompt looks at the level file meanwhile.
+        imposta_guardiano(guarda_il_file);
+        const bool letta = leggi_riga(formatta_prompt(riga_corrente).testo, linea);
+        imposta_guardiano(nullptr);
+        if (letta && !linea.empty() && !e_commento(linea)) {
             add_history(linea.c_str());
             // Lines that start with a digit are kept for recall but not run.
             if (!std::isdigit(static_cast<unsigned char>(linea[0])))

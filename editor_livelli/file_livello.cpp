@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "copia_hup.h"
+#include "file_esterno.h"
 #include "giornale_editor.h"
 #include "griglia_intera.h"
 #include "ingresso.h"
@@ -44,6 +45,10 @@ int apri_per_scrivere(const char* nome, int modi)
 FileDaScrivere apri_per_salvare()
 {
     const char* nome = livello.nome.c_str();
+    // Another program's work there is never replaced unasked.
+    const bool cambiato = cambiato_sul_disco();
+    if (cambiato)
+        scrivi_errore("attenzione: " + livello.nome + " cambiato sul disco\n");
     FileDaScrivere apertura;
     apertura.fd = apri_per_scrivere(nome, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
     if (apertura.fd >= 0) {
@@ -56,7 +61,7 @@ FileDaScrivere apri_per_salvare()
         return apertura;
     }
     scrivi_errore("file gi\xC3\xA0 esistente\n");
-    if (!livello.sovrascrivi && !chiedi_conferma("vuoi sovrascriverlo?"))
+    if ((!livello.sovrascrivi || cambiato) && !chiedi_conferma("vuoi sovrascriverlo?"))
         return apertura;
     apertura.fd = apri_per_scrivere(nome, O_RDWR);
     apertura.leggibile = apertura.fd >= 0 && file_regolare(apertura.fd, apertura.lunghezza);
@@ -122,6 +127,7 @@ void apri_livello(Schema& schema, std::string_view nome)
     struct stat info {};
     if (operazioni_file().stato_percorso(livello.nome.c_str(), &info) != 0 && errno == ENOENT) {
         scrivi_errore("nuovo livello: il file non esiste ancora\n");
+        ricorda_contenuto(livello.nome, {}, false);
         return;
     }
     comando_load(schema, {});
@@ -156,6 +162,7 @@ void comando_save(Schema& schema, const Argomenti&)
         return;
     }
     ricorda_su_disco(schema, obiettivo);
+    ricorda_contenuto(livello.nome, byte, true);
 }
 
 void comando_load(Schema& schema, const Argomenti&)
@@ -186,4 +193,5 @@ void comando_load(Schema& schema, const Argomenti&)
     imposta_obiettivo(diviso.obiettivo);
     ricorda_su_disco(su_disco, diviso.obiettivo);
     rilascia(t);
+    ricorda_contenuto(livello.nome, letto.byte, true);
 }

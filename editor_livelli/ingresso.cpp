@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <readline/readline.h>
 #include <unistd.h>
 
@@ -15,6 +16,34 @@
 namespace {
 
 StatoIngresso& ingresso = sessione.ingresso;
+
+// Called while readline waits at a terminal with nothing typed for a while.
+Guardiano guardiano = nullptr;
+constexpr int OGNI_MS = 400;
+
+// At a terminal with a guardian: waits for a byte, calling it each time
+// the wait has gone on for OGNI_MS. What it has to say goes below the
+// prompt, and the prompt with the text typed so far comes again under it.
+// False when a signal ended the wait, as it would have ended the read.
+bool attendi_col_guardiano(int fd)
+{
+    for (;;) {
+        pollfd attesa{fd, POLLIN, 0};
+        const int pronti = ::poll(&attesa, 1, OGNI_MS);
+        if (pronti < 0 && errno == EINTR)
+            return false;
+        if (pronti != 0 || guardiano == nullptr)
+            return true;
+        const std::string detto = guardiano();
+        if (!detto.empty()) {
+            // Below the line being typed, which then comes again.
+            (void)scrivi_tutto(STDOUT_FILENO, "\n");
+            scrivi_errore(detto);
+            rl_on_new_line();
+            rl_redisplay();
+        }
+    }
+}
 
 // readline's own reader would go on reading after Ctrl-C; this one lets
 // readline do its part of the signal (terminal, "^C"), then ends the line
@@ -29,6 +58,10 @@ int tasto(FILE* flusso)
             rl_point = rl_end;
             rl_redisplay();
             return '\n';
+        }
+        if (guardiano != nullptr && !attendi_col_guardiano(fileno(flusso))) {
+            rl_check_signals();
+            continue;
         }
         unsigned char c = 0;
         const ssize_t n = ::read(fileno(flusso), &c, 1);
@@ -71,6 +104,11 @@ bool fine_raggiunta()
 bool ingresso_perduto()
 {
     return ingresso.perduto;
+}
+
+void imposta_guardiano(Guardiano g)
+{
+    guardiano = g;
 }
 
 bool leggi_riga(const char* prompt, std::string& riga, std::string_view iniziale)

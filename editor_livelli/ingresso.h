@@ -17,6 +17,13 @@
 // handed on alone and the rest waits. False at the end of the input.
 bool leggi_riga(const char* prompt, std::string& riga, std::string_view iniziale = {});
 
+// At a terminal, while readline waits for a key, this is called about
+// every half second; what it returns, when not empty, is said on a line
+// of its own, and the prompt and what is typed so far come again under
+// it. Null: none.
+using Guardiano = std::string (*)();
+void imposta_guardiano(Guardiano guardiano);
+
 // True when the last line asked for met the end of the input instead. At a
 // terminal that is one Ctrl-D and the input goes on; the next line asked
 // for clears it.

@@ -1,0 +1,116 @@
+// The editor at a terminal beside another program that saves the same
+// level: read again when nothing is unsaved, said when something is, and
+// never saved over unasked; its own saves and a mere touch are nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+
+#include "messaggi_editor.h"
+#include "processo.h"
+#include "schema_testo.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class InPasso : public testing::Test {
+protected:
+    CartellaTemporanea cartella;
+    const std::string file = cartella.file("mio.map");
+
+    void SetUp() override { scrivi_file(file, immagine_di_riga(3, 5)); }
+
+    // Another program's save: a new file renamed over the old, as Tiled's.
+    void salva_altrove(const std::string& contenuto)
+    {
+        scrivi_file(file + ".nuovo", contenuto);
+        ASSERT_EQ(std::rename((file + ".nuovo").c_str(), file.c_str()), 0);
+    }
+};
+
+TEST_F(InPasso, SenzaModificheSiRicaricaEUndoLoToglie)
+{
+    Terminale t({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+    ASSERT_TRUE(t.attendi("input@1> "));
+    t.digita("line 2\r");
+    ASSERT_TRUE(t.attendi("input@2> "));
+    salva_altrove(immagine_di_riga(3, 9));
+    // Noticed within a second at the prompt; given some slack on a busy machine.
+    const auto inizio = std::chrono::steady_clock::now();
+    ASSERT_TRUE(t.attendi("input@2> ", 5000ms)) << "the reload within 5 s:\n" << t.schermo() << t.errori();
+    EXPECT_NE(t.errori().find("mio.map cambiato sul disco: ricaricato\n"), std::string::npos) << t.errori();
+    EXPECT_LT(std::chrono::steady_clock::now() - inizio, 3000ms);
+    t.digita("show 3\r");
+    ASSERT_TRUE(t.attendi("input@3> "));
+    t.digita("undo\r");
+    ASSERT_TRUE(t.attendi("input@3> "));
+    t.digita("show 3\r");
+    ASSERT_TRUE(t.attendi("input@3> "));
+    EXPECT_NE(t.errori().find("ricaricato\n" + riga_di("9,0,0|") + riga_di("5,0,0|")), std::string::npos)
+        << t.errori();
+    t.digita("quit\r");
+    ASSERT_TRUE(t.attendi("uscire lo stesso? "));
+    t.digita("y\r");
+    EXPECT_EQ(t.fine(), 255);
+    EXPECT_EQ(contenuto_file(file), immagine_di_riga(3, 9));
+}
+
+TEST_F(InPasso, ConModificheSoloLoDiceESalvandoChiedeAncheConSovrascrivi)
+{
+    Terminale t({EDITOR_LIVELLI, "--sovrascrivi", "mio.map"}, cartella.percorso());
+    ASSERT_TRUE(t.attendi("input@1> "));
+    t.digita("fill 4 1,2,3\r");
+    ASSERT_TRUE(t.attendi("input@4> "));
+    salva_altrove(immagine_di_riga(3, 9));
+    ASSERT_TRUE(t.attendi("input@4> ", 5000ms)) << t.schermo() << t.errori();
+    const std::string avviso = "attenzione: mio.map cambiato sul disco\n";
+    EXPECT_NE(t.errori().find(avviso), std::string::npos) << t.errori();
+    // Said once for each new content, and nothing read.
+    std::this_thread::sleep_for(1500ms);
+    t.digita("show 3\r");
+    ASSERT_TRUE(t.attendi("input@3> "));
+    EXPECT_NE(t.errori().find(avviso + riga_di("5,0,0|")), std::string::npos) << t.errori();
+    t.digita("save\r");
+    ASSERT_TRUE(t.attendi("vuoi sovrascriverlo? ")) << t.errori();
+    EXPECT_NE(t.errori().find(riga_di("5,0,0|") + avviso + "file gi\xC3\xA0 esistente\n"), std::string::npos)
+        << t.errori();
+    t.digita("n\r");
+    ASSERT_TRUE(t.attendi("input@3> "));
+    EXPECT_EQ(contenuto_file(file), immagine_di_riga(3, 9));
+    // Asked again and answered y, the grid goes over it.
+    t.digita("save\r");
+    ASSERT_TRUE(t.attendi("vuoi sovrascriverlo? "));
+    t.digita("y\r");
+    ASSERT_TRUE(t.attendi("input@3> "));
+    EXPECT_NE(contenuto_file(file), immagine_di_riga(3, 9));
+    t.digita("quit\r");
+    EXPECT_EQ(t.fine(), 255);
+}
+
+TEST_F(InPasso, LeProprieSalvateEUnToccoNonSonoDiAltri)
+{
+    Terminale t({EDITOR_LIVELLI, "--sovrascrivi", "mio.map"}, cartella.percorso());
+    ASSERT_TRUE(t.attendi("input@1> "));
+    t.digita("fill 4 1,2,3\r");
+    ASSERT_TRUE(t.attendi("input@4> "));
+    t.digita("save\r");
+    ASSERT_TRUE(t.attendi("input@4> "));
+    // The same bytes written anew, and only the time changed.
+    scrivi_file(file, contenuto_file(file));
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), nullptr, 0), 0);
+    std::this_thread::sleep_for(1500ms);
+    t.digita("fill 5 1,1,1\r");
+    ASSERT_TRUE(t.attendi("input@5> "));
+    t.digita("save\r");
+    ASSERT_TRUE(t.attendi("input@5> "));
+    t.digita("quit\r");
+    EXPECT_EQ(t.fine(), 255);
+    EXPECT_EQ(t.errori().find("cambiato sul disco"), std::string::npos) << t.errori();
+    EXPECT_EQ(t.schermo().find("vuoi sovrascriverlo?"), std::string::npos);
+}
+
+}  // namespace
