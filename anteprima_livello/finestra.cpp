@@ -9,6 +9,7 @@
 
 #include "disegno.h"
 #include "display.h"
+#include "giornale.h"
 #include "lettura.h"
 #include "messaggi.h"
 #include "osservatore.h"
@@ -26,6 +27,7 @@ struct Seguito {
     const char* nome;
     std::string percorso;
     bool detto = false;  // its failure to be read already said
+    std::string giornale = nome_giornale(percorso);  // a live editor's journal beside it
 };
 
 bool chiude(const SDL_Event& evento)
@@ -35,7 +37,8 @@ bool chiude(const SDL_Event& evento)
             (evento.key.keysym.sym == SDLK_ESCAPE || evento.key.keysym.sym == SDLK_q));
 }
 
-// Reads the followed file for a redraw: false keeps the last picture. A
+// Reads the followed file for a redraw, or the journal of an editor that
+// has it open with unsaved changes: false keeps the last picture. A
 // file that is not there (nor, perhaps, its folder) is an empty level
 // until it comes back; any other failure is said once, until the file can
 // be read again. A FIFO is refused: its writer would hold the window until
@@ -43,6 +46,13 @@ bool chiude(const SDL_Event& evento)
 bool rileggi(Seguito& seguito, Schema& livello, Titolo& titolo)
 {
     file_in_lettura();
+    // What an editor on the file holds but has not saved, while it lives.
+    Ripresa ripresa;
+    titolo.non_salvato = segui_giornale(seguito.giornale, ripresa);
+    if (titolo.non_salvato) {
+        livello = ripresa.schema;
+        return true;
+    }
     const int errore = leggi_livello(seguito.percorso.c_str(), livello, false);
     const bool assente = errore == ENOENT || errore == ENOTDIR;
     titolo.assente = assente;

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "giornale.h"
 #include "sorveglianza.h"
 
 namespace {
@@ -36,6 +37,10 @@ constexpr std::uint32_t EVENTI_FOGLIA = EVENTI_CARTELLA | IN_CLOSE_WRITE | IN_AT
 // The file's own inode, reached through its links: a save through a hard
 // link of another name, maybe in another folder, is seen nowhere else.
 constexpr std::uint32_t EVENTI_FILE = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB;
+// An editor's journal beside the file: each change is a write to it, and
+// the kernel closes it when its editor ends, however it ends.
+constexpr std::uint32_t EVENTI_GIORNALE = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
+                                          IN_CLOSE_WRITE | IN_ONLYDIR | IN_MASK_ADD;
 
 int tubo[2] = {-1, -1};
 std::atomic<bool> evento_in_coda{false};
@@ -62,6 +67,8 @@ struct Sorvegliante {
     std::string file;
     std::map<int, std::vector<Guardia>> guardie;
     int proprio = -1;  // the watch on the file itself, while it is there
+    std::string giornale;      // the journal's name in the file's folder
+    int cartella_giornale = -1;  // the watch on that folder
 
     // Watches what the file's path needs now and drops the watches it no
     // longer needs. A folder that is not there is skipped: the guard on
@@ -82,13 +89,22 @@ struct Sorvegliante {
         const int nuovo = ::stat(file.c_str(), &stato) == 0 && S_ISREG(stato.st_mode)
                               ? ::inotify_add_watch(inotify, file.c_str(), EVENTI_FILE | IN_MASK_ADD)
                               : -1;
+        const std::string nome = nome_giornale(file);
+        const std::size_t barra = nome.rfind('/');
+        giornale = nome.substr(barra + 1);
+        const int del_giornale =
+            ::inotify_add_watch(inotify, barra == 0 ? "/" : nome.substr(0, barra).c_str(), EVENTI_GIORNALE);
         for (const auto& [wd, vecchie] : guardie)
-            if (!nuove.contains(wd) && wd != nuovo)
+            if (!nuove.contains(wd) && wd != nuovo && wd != del_giornale)
                 ::inotify_rm_watch(inotify, wd);
-        if (proprio >= 0 && proprio != nuovo && !nuove.contains(proprio))
+        if (proprio >= 0 && proprio != nuovo && proprio != del_giornale && !nuove.contains(proprio))
             ::inotify_rm_watch(inotify, proprio);
+        if (cartella_giornale >= 0 && cartella_giornale != del_giornale && cartella_giornale != nuovo &&
+            !nuove.contains(cartella_giornale))
+            ::inotify_rm_watch(inotify, cartella_giornale);
         guardie = std::move(nuove);
         proprio = nuovo;
+        cartella_giornale = del_giornale;
     }
 
     // Whether a batch of events may change what the file reads as; the
@@ -109,6 +125,11 @@ struct Sorvegliante {
                 else if (evento->mask & IN_IGNORED)
                     proprio = -1;  // gone with the inode's last name, which a folder saw
             }
+            // The journal changes what is drawn, never the way to the file.
+            if (evento->wd == cartella_giornale && evento->len > 0 && giornale == evento->name) {
+                tocca = true;
+                continue;
+            }
             const auto trovate = guardie.find(evento->wd);
             if (trovate == guardie.end())
                 continue;  // a watch already dropped, or the file's own
@@ -116,7 +137,9 @@ struct Sorvegliante {
                 tocca = riarma = true;  // the folder is no longer at its name
                 continue;
             }
-            if (evento->len == 0)
+            // A write into the folder is the journal's watch's; the file's
+            // own writes come through its own watch.
+            if (evento->len == 0 || (evento->mask & (IN_ALL_EVENTS & ~std::uint32_t{IN_MODIFY})) == 0)
                 continue;
             for (const Guardia& guardia : trovate->second) {
                 if (guardia.nome != evento->name)

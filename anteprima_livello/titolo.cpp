@@ -22,7 +22,9 @@ void mouse_fuori(Titolo& titolo)
 std::string testo_titolo(const Titolo& titolo, const Schema& livello)
 {
     std::string testo = "anteprima_livello " + titolo.file;
-    if (titolo.assente) {
+    if (titolo.non_salvato)
+        testo += " - modifiche non salvate";
+    if (titolo.assente && !titolo.non_salvato) {
         testo += " - file assente";
     } else if (titolo.dentro) {
         const Tripletta c = intero_in_tripletta(cella(livello, titolo.riga, titolo.colonna));

@@ -452,6 +452,46 @@ TEST_F(InFinestra, SeguiRidisegnaAOgniSalvataggio)
     EXPECT_EQ(programma->errori(), "");
 }
 
+// Beside an editor typed at: each unsaved change drawn as it is made, the
+// title saying so; once it is saved, or the editor is gone, the file again.
+TEST_F(InFinestra, SegueLeModificheNonSalvateDiUnEditor)
+{
+    scrivi_file(cartella.file("mio.map"), livello({{36, 0, 1}}));
+    avvia({"mio.map", "--segui"});
+    xdotool({"mousemove", "799", "599"});
+    ASSERT_TRUE(diventa(36, 0, colore_blocco(1)));
+    {
+        Terminale editor({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+        ASSERT_TRUE(editor.attendi("input@1> "));
+        editor.digita("fill 10 4,0,0\r");
+        ASSERT_TRUE(editor.attendi("input@10> "));
+        EXPECT_TRUE(diventa(10, 25, colore_blocco(4)));
+        EXPECT_TRUE(titolo_diventa("anteprima_livello mio.map - modifiche non salvate"));
+        editor.digita("add 3 7,0,0\r");
+        ASSERT_TRUE(editor.attendi("input@10> "));
+        EXPECT_TRUE(diventa(10, 3, colore_blocco(7)));
+        editor.digita("undo\r");
+        ASSERT_TRUE(editor.attendi("input@10> "));
+        EXPECT_TRUE(diventa(10, 3, colore_blocco(4)));
+        // Saved, the journal goes: the file's own picture, which is the same.
+        editor.digita("save\r");
+        ASSERT_TRUE(editor.attendi("vuoi sovrascriverlo? "));
+        editor.digita("y\r");
+        ASSERT_TRUE(editor.attendi("input@10> "));
+        EXPECT_TRUE(titolo_diventa("anteprima_livello mio.map"));
+        EXPECT_TRUE(diventa(10, 25, colore_blocco(4), 0ms));
+        // Changed again and killed: no live editor holds it, the file is drawn.
+        editor.digita("fill 20 9,0,0\r");
+        ASSERT_TRUE(editor.attendi("input@20> "));
+        EXPECT_TRUE(diventa(20, 0, colore_blocco(9)));
+        editor.segnala(SIGKILL);
+        EXPECT_EQ(editor.fine(), 128 + SIGKILL);
+    }
+    EXPECT_TRUE(diventa(20, 0, SFONDO));
+    EXPECT_TRUE(titolo_diventa("anteprima_livello mio.map"));
+    EXPECT_EQ(programma->errori(), "");
+}
+
 // A level file that is a link into the game's data: the saves land in the
 // target's folder, and the link itself may be pointed elsewhere.
 TEST_F(InFinestra, SeguiUnLegameEIlSuoBersaglio)
