@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -63,6 +64,24 @@ Ripresa leggi_da_descrittore(int fd)
         return Ripresa{};
     return leggi_giornale({reinterpret_cast<const unsigned char*>(byte.data()), static_cast<std::size_t>(letti)});
 }
+
+// Holds off the signals that end a process from a temporary file's
+// creation to its rename or removal, so none leaves it behind; one that
+// came meanwhile acts as the caller arranged once the mask is back.
+struct SegnaliTenuti {
+    sigset_t prima;
+    SegnaliTenuti()
+    {
+        sigset_t tenuti;
+        sigemptyset(&tenuti);
+        for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            sigaddset(&tenuti, s);
+        ::pthread_sigmask(SIG_BLOCK, &tenuti, &prima);
+    }
+    ~SegnaliTenuti() { ::pthread_sigmask(SIG_SETMASK, &prima, nullptr); }
+    SegnaliTenuti(const SegnaliTenuti&) = delete;
+    SegnaliTenuti& operator=(const SegnaliTenuti&) = delete;
+};
 
 // A name beside NOME for the file being written, made with O_EXCL.
 int crea_temporaneo(const std::string& nome, std::string& temporaneo, mode_t permessi = 0600)
@@ -133,6 +152,7 @@ int scrivi_al_posto(Giornale& g, const std::string& nome, const std::string& byt
                     dev_t dispositivo, ino_t inode)
 {
     const OperazioniFile& os = operazioni_file();
+    const SegnaliTenuti tenuti;
     std::string temporaneo;
     const int fd = crea_temporaneo(nome, temporaneo);
     if (fd < 0)
@@ -295,6 +315,7 @@ void lascia_giornale(Giornale& g)
 int scrivi_senza_sostituire(const std::string& nome, std::string_view byte, mode_t permessi)
 {
     const OperazioniFile& os = operazioni_file();
+    const SegnaliTenuti tenuti;
     std::string temporaneo;
     const int fd = crea_temporaneo(nome, temporaneo, permessi);
     if (fd < 0)

@@ -37,9 +37,11 @@
 //   Starts a journal at NOME with SCHEMA as its grid: written and flushed
 //   (fsync) under a new name beside it made with O_EXCL, locked, then
 //   renamed to NOME, so that a reader finds a whole header or nothing, and
-//   nothing planted at NOME is ever opened. The rename takes NOME only when
-//   nothing has it (EEXIST otherwise), or when it is still the crashed
-//   journal `sostituito` holds. 0, or the errno of what failed, and then
+//   nothing planted at NOME is ever opened; SIGINT, SIGTERM, SIGHUP and
+//   SIGQUIT are held off meanwhile, so none leaves the new file behind (a
+//   handler that comes then runs once the mask is back). The rename takes
+//   NOME only when nothing has it (EEXIST otherwise), or when it is still
+//   the crashed journal `sostituito` holds. 0, or the errno of what failed, and then
 //   no file is left behind.
 //
 // annota_celle / annota_obiettivo
