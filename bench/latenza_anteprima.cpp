@@ -5,7 +5,11 @@
 // time from the writer's close() to that is one latency. Then it measures
 // the preview's CPU time over 5 s of waiting with nothing to do.
 // Prints "latenza mediana=MS p95=MS" and "cpu=PERCENT".
-// Usage: latenza_anteprima ANTEPRIMA_LIVELLO
+// Given the editor too, the 50 changes are typed at it instead, in a
+// pseudo-terminal, and never saved: the preview draws them from the
+// editor's journal, and the time from the Enter key to the picture is one
+// latency. Prints "non_salvata mediana=MS p95=MS" only.
+// Usage: latenza_anteprima ANTEPRIMA_LIVELLO [EDITOR_LIVELLI]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
@@ -16,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <pty.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -99,11 +104,40 @@ double cpu_secondi(pid_t pid)
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The editor on `file` in a pseudo-terminal; its master side, or -1.
+int avvia_editor(const char* editor, const std::string& cartella, pid_t& pid)
+{
+    char* programma = ::realpath(editor, nullptr);
+    if (programma == nullptr)
+        return -1;
+    int terminale = -1;
+    pid = ::forkpty(&terminale, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        if (::chdir(cartella.c_str()) != 0)
+            ::_exit(127);
+        ::execl(programma, programma, "level.map", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::free(programma);
+    if (pid < 0)
+        return -1;
+    ::fcntl(terminale, F_SETFL, ::fcntl(terminale, F_GETFL) | O_NONBLOCK);
+    return terminale;
+}
+
+// What the editor's terminal shows is not looked at, only taken away.
+void svuota(int terminale)
+{
+    char dati[4096];
+    while (::read(terminale, dati, sizeof dati) > 0) {
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
         return 2;
     char cartella[] = "/tmp/latenza-XXXXXX";
     if (::mkdtemp(cartella) == nullptr)
@@ -128,10 +162,22 @@ int main(int argc, char** argv)
     if (finestra != 0) {
         for (int i = 0; i < 200 && !mostra(display, finestra, 1); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pid_t editor = -1;
+        const int terminale = argc == 3 ? avvia_editor(argv[2], cartella, editor) : -1;
+        if (argc == 3 && terminale < 0)
+            return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(argc == 3 ? 500 : 0));
         std::vector<double> latenze;
         for (int prova = 0; prova < 50; ++prova) {
             const int valore = 2 + prova % 15;
-            scrivi_livello(file, valore);
+            if (terminale >= 0) {
+                svuota(terminale);
+                const std::string linea = "fill 0 " + std::to_string(valore) + ",0,0\r";
+                if (::write(terminale, linea.data(), linea.size()) != static_cast<ssize_t>(linea.size()))
+                    return 1;
+            } else {
+                scrivi_livello(file, valore);
+            }
             const auto chiuso = Orologio::now();
             while (!mostra(display, finestra, valore) && Orologio::now() - chiuso < std::chrono::seconds(5))
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -139,6 +185,17 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         std::sort(latenze.begin(), latenze.end());
+        if (terminale >= 0) {
+            std::printf("non_salvata mediana=%.2f p95=%.2f\n", (latenze[24] + latenze[25]) / 2, latenze[47]);
+            ::kill(editor, SIGKILL);
+            ::waitpid(editor, nullptr, 0);
+            ::unlink((std::string(cartella) + "/.level.map.swp").c_str());
+            ::kill(anteprima, SIGTERM);
+            ::waitpid(anteprima, nullptr, 0);
+            ::unlink(file.c_str());
+            ::rmdir(cartella);
+            return 0;
+        }
         const double inizio = cpu_secondi(anteprima);
         std::this_thread::sleep_for(std::chrono::seconds(5));
         const double cpu = cpu_secondi(anteprima) - inizio;

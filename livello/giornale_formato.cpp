@@ -37,17 +37,30 @@ void chiudi_con_crc(std::string& s, std::size_t da)
     metti(s, crc(p, s.size() - da), 4);
 }
 
-std::string voce(TipoVoce tipo, std::uint32_t numero, std::string_view carico)
+// Writes VALORE's low BYTE bytes at P, least significant first; past them.
+char* scrivi_a(char* p, std::uint64_t valore, int byte)
 {
-    std::string s;
-    s.reserve(VOCE_MINIMA + carico.size());
-    s.push_back(static_cast<char>(MARCA));
-    s.push_back(static_cast<char>(tipo));
-    metti(s, numero, 4);
-    metti(s, carico.size(), 4);
-    s.append(carico);
-    chiudi_con_crc(s, 0);
-    return s;
+    for (int i = 0; i < byte; ++i)
+        *p++ = static_cast<char>((valore >> (8 * i)) & 0xff);
+    return p;
+}
+
+// A record of CARICO bytes whose payload the caller then writes at the
+// pointer returned; `sigilla` adds its check once it is whole.
+char* apri_voce(std::string& s, TipoVoce tipo, std::uint32_t numero, std::size_t carico)
+{
+    s.resize(VOCE_MINIMA + carico);
+    char* p = s.data();
+    *p++ = static_cast<char>(MARCA);
+    *p++ = static_cast<char>(tipo);
+    p = scrivi_a(p, numero, 4);
+    return scrivi_a(p, carico, 4);
+}
+
+void sigilla(std::string& s)
+{
+    const std::size_t corpo = s.size() - CODA;
+    scrivi_a(s.data() + corpo, crc(reinterpret_cast<const unsigned char*>(s.data()), corpo), 4);
 }
 
 // ---- Reading ----
@@ -195,27 +208,36 @@ std::string intestazione_giornale(pid_t pid, std::int64_t inizio, const Schema& 
     return s;
 }
 
+// Written in place into one buffer sized once: a record goes out with
+// every change, and a byte at a time through a growing string would cost
+// more than the change itself.
 std::string voce_celle(TipoVoce tipo, std::uint32_t numero, const Schema& prima, const Schema& dopo)
 {
     const std::vector<Tratto> tratti = tratti_cambiati(prima, dopo);
-    std::string carico;
     std::size_t celle = 0;
     for (const Tratto& t : tratti)
         celle += t.quante;
-    carico.reserve(2 + 4 * tratti.size() + 4 * celle);
-    metti(carico, tratti.size(), 2);
+    std::string s;
+    char* p = apri_voce(s, tipo, numero, 2 + 4 * tratti.size() + 4 * celle);
+    p = scrivi_a(p, tratti.size(), 2);
     for (const Tratto& t : tratti) {
-        metti(carico, t.inizio, 2);
-        metti(carico, t.quante, 2);
+        p = scrivi_a(p, t.inizio, 2);
+        p = scrivi_a(p, t.quante, 2);
         for (std::size_t i = t.inizio; i < std::size_t{t.inizio} + t.quante; ++i)
-            metti(carico, static_cast<std::uint32_t>(dopo.celle[i]), 4);
+            p = scrivi_a(p, static_cast<std::uint32_t>(dopo.celle[i]), 4);
     }
-    return voce(tipo, numero, carico);
+    sigilla(s);
+    return s;
 }
 
 std::string voce_obiettivo(std::uint32_t numero, std::string_view obiettivo)
 {
-    return voce(TipoVoce::OBIETTIVO, numero, obiettivo);
+    std::string s;
+    char* p = apri_voce(s, TipoVoce::OBIETTIVO, numero, obiettivo.size());
+    if (!obiettivo.empty())
+        std::memcpy(p, obiettivo.data(), obiettivo.size());
+    sigilla(s);
+    return s;
 }
 
 Ripresa leggi_giornale(std::span<const unsigned char> byte)

@@ -190,6 +190,31 @@ riporta 'per line, "copy 3 4" vs "fill" (Ir)' "$e_copia" "$e_fill" 1.20
 read -r e_riquadro _ < <(per_riga riquadro.txt 10000 "$editor")
 riporta 'per line, "box 0 0 36 49" vs "fill" (Ir)' "$e_riquadro" "$e_fill" 1.20
 
+# The change journal: fill lines through a pipe, each a record written at
+# once, against the same lines in a folder whose journal's name is taken
+# by a FIFO, where the editor keeps none (as it did before it had one).
+mkdir senza_giornale
+mkfifo senza_giornale/.level.map.swp
+cp vuoto.txt senza_giornale/
+read -r g_fill _ < <(per_riga fill.txt 10000 "$editor")
+read -r s_fill _ < <(cd senza_giornale && per_riga ../fill.txt 10000 "$editor")
+riporta 'per "fill" line, journal vs none (Ir)' "$g_fill" "$s_fill" 1.20
+for ((i = 0; i < 10000; i++)); do echo "fill 3 12,34,5678"; echo "fill 3 56,78,1234"; done > fill20000.txt
+tempo_ms() {  # the best of three runs of the editor on FILE, in ms
+    local migliore= giro inizio ms
+    for ((giro = 0; giro < 3; giro++)); do
+        inizio=$(date +%s%N)
+        "$editor" < "$1" >/dev/null 2>&1 || true
+        ms=$(( ($(date +%s%N) - inizio) / 1000000 ))
+        if [ -z "$migliore" ] || [ "$ms" -lt "$migliore" ]; then migliore=$ms; fi
+    done
+    echo "$migliore"
+}
+g_ms=$(tempo_ms fill20000.txt)
+s_ms=$(cd senza_giornale && tempo_ms ../fill20000.txt)
+riporta '20,000 "fill" lines, journal vs none (ms)' "$g_ms" "$s_ms" 1.50
+rm -f .level.map.swp
+
 read -r e_avvio _ < <(istruzioni vuoto.txt "$editor")
 read -r p_avvio _ < <(istruzioni vuoto.txt "$bin/pavimento")
 riporta 'start-up to first prompt (Ir)' "$e_avvio" "$p_avvio" 1.10
@@ -246,6 +271,16 @@ mediana=$(sed -n 's/.*mediana=\([0-9.]*\).*/\1/p' latenza.txt)
 p95=$(sed -n 's/.*p95=\([0-9.]*\).*/\1/p' latenza.txt)
 cpu_anteprima=$(sed -n 's/^cpu=\([0-9.]*\).*/\1/p' latenza.txt)
 awk -v m="$mediana" -v c="$cpu_anteprima" 'BEGIN { exit !(m <= 30 && c <= 1) }' || esito=1
+# A change typed at the editor and never saved, drawn from its journal.
+"$bin/latenza_anteprima" "$bin/anteprima_livello" "$editor" > non_salvata.txt
+ns_mediana=$(sed -n 's/.*mediana=\([0-9.]*\).*/\1/p' non_salvata.txt)
+ns_p95=$(sed -n 's/.*p95=\([0-9.]*\).*/\1/p' non_salvata.txt)
+awk -v m="$ns_mediana" 'BEGIN { exit !(m <= 30) }' || esito=1
+# A change typed at a terminal, on the disk (fdatasync) before the next prompt.
+"$bin/latenza_giornale" "$editor" > disco.txt
+d_mediana=$(sed -n 's/.*mediana=\([0-9.]*\).*/\1/p' disco.txt)
+d_p95=$(sed -n 's/.*p95=\([0-9.]*\).*/\1/p' disco.txt)
+awk -v p="$d_p95" 'BEGIN { exit !(p <= 10) }' || esito=1
 
 echo
 printf '| %-40s | %12s | %12s | %6s | %5s | %-4s |\n' figure ours floor ratio bound ok
@@ -257,6 +292,8 @@ echo "write system calls per blok display: $blok_scritture (bound 1)"
 echo "attendi_un_tasto: ${cpu} s CPU in ${parete} s of waiting, ${cpu_per_cento}% (bound 1%)"
 echo "anteprima_livello --segui, save to picture over 50 saves: median ${mediana} ms (bound 30 ms), 95th percentile ${p95} ms"
 echo "anteprima_livello --segui, CPU while nothing changes for 5 s: ${cpu_anteprima}% (bound 1%)"
+echo "anteprima_livello --segui, an unsaved change typed at the editor to picture: median ${ns_mediana} ms (bound 30 ms), 95th percentile ${ns_p95} ms"
+echo "editor at a terminal, a change to the disk before the next prompt: 95th percentile ${d_p95} ms (bound 10 ms), median ${d_mediana} ms"
 echo "converti_livello, a full level to TMX and back: $c_andata + $c_ritorno Ir, ${c_ms} ms the pair (bound 50 ms)"
 printf '%s\n' "${spazzatura[@]}"
 echo "Tiled, opening and saving a level through the extension: ${t_livello} ms of CPU, the same map as TMX ${t_tmx} ms"
