@@ -16,7 +16,7 @@ voce() {  # page, then the words it must have as entries
             { echo "$pagina has no entry for $parola" >&2; exit 1; }
     done
 }
-voce editor_livelli.1 help quit add fill edit null copy box undo redo open show line blok save load '\\-t2i' '\\-i2t' '\\-todo' '\\-\\-sovrascrivi'
+voce editor_livelli.1 help quit add fill edit null copy box undo redo open show line blok save load '\\-t2i' '\\-i2t' '\\-todo' '\\-\\-sovrascrivi' '\\-\\-recupera'
 voce anteprima_livello.1 '\\-\\-segui' '\\-\\-bmp' '\\-\\-griglia'
 voce converti_livello.1 '\\-\\-tessere' '\\-\\-rigoroso'
 for routine in init attendi_un_tasto get_fps crea_superficie; do
