@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "giornale.h"
+#include "obiettivo.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void controlla(const std::string& byte)
             __builtin_trap();
         return;
     }
-    if (r.obiettivo.size() > OBIETTIVO_GIORNALE_MASSIMO || r.voci * 14 > byte.size() || r.perdute > byte.size())
+    if (r.obiettivo.size() > OBIETTIVO_MASSIMO || r.voci * 14 > byte.size() || r.perdute > byte.size())
         __builtin_trap();
     if (r.perdute != 0)
         return;
@@ -46,7 +47,10 @@ struct Stato {
 TipoVoce passo(const std::uint8_t* dati, Stato& stato)
 {
     if (dati[0] % 4 == 3) {
-        stato.obiettivo.assign(reinterpret_cast<const char*>(dati + 1), dati[1] % 4);
+        // A few letters: what an editor could write is an objective.
+        stato.obiettivo.clear();
+        for (int k = 0; k < dati[1] % 4; ++k)
+            stato.obiettivo += static_cast<char>('a' + dati[2 + k % 2] % 26);
         return TipoVoce::OBIETTIVO;
     }
     const std::size_t inizio = (std::size_t{dati[1]} * 8) % CELLE;

@@ -10,7 +10,9 @@
 //           u32 payload length P, P bytes, u32 crc32 of all before in it.
 //           A change, undo or redo: u16 runs, then for each run u16 first
 //           cell, u16 cells, that many cell values (i32): the values it sets.
-//           An objective: its bytes, none when it was removed.
+//           An objective: its bytes, none when it was removed. A header's
+//           or record's objective that is not one (obiettivo.h) makes it
+//           damaged, as a wrong crc does.
 //   A record holds what it sets, not what it took back: applying the whole
 //   records in order from the header's grid gives the session's grid.
 //
@@ -80,7 +82,6 @@
 #include "schema.h"
 
 inline constexpr std::size_t LIMITE_GIORNALE = std::size_t{1} << 20;
-inline constexpr std::size_t OBIETTIVO_GIORNALE_MASSIMO = 1000;
 
 enum class TipoVoce : std::uint8_t { MODIFICA = 1, ANNULLA = 2, RIPRISTINA = 3, OBIETTIVO = 4 };
 

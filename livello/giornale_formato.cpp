@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "giornale.h"
+#include "obiettivo.h"
 #include "tratti.h"
 
 namespace {
@@ -65,6 +66,13 @@ void sigilla(std::string& s)
 
 // ---- Reading ----
 
+// What the level file could hold after its grid, and nothing else.
+bool e_obiettivo(std::span<const unsigned char> byte)
+{
+    const std::string_view testo(reinterpret_cast<const char*>(byte.data()), byte.size());
+    return verifica_obiettivo(testo).difetto == DifettoObiettivo::nessuno;
+}
+
 std::uint64_t prendi(std::span<const unsigned char> b, std::size_t da, int byte)
 {
     std::uint64_t valore = 0;
@@ -115,8 +123,7 @@ Voce voce_a(std::span<const unsigned char> b, std::size_t pos)
         return {};
     Voce v{VOCE_MINIMA + carico, tipo, static_cast<std::uint32_t>(prendi(b, pos + 2, 4)),
            b.subspan(pos + TESTA_VOCE, carico)};
-    const bool ben_fatta = tipo == TipoVoce::OBIETTIVO ? carico <= OBIETTIVO_GIORNALE_MASSIMO
-                                                       : celle_ben_fatte(v.carico);
+    const bool ben_fatta = tipo == TipoVoce::OBIETTIVO ? e_obiettivo(v.carico) : celle_ben_fatte(v.carico);
     return ben_fatta ? v : Voce{};
 }
 
@@ -142,10 +149,11 @@ std::size_t intestazione_a(std::span<const unsigned char> b, Ripresa& r)
     if (b.size() < TESTA_INTESTAZIONE || std::memcmp(b.data(), MAGIA, sizeof MAGIA) != 0)
         return 0;
     const std::size_t obiettivo = prendi(b, 20, 4);
-    if (obiettivo > OBIETTIVO_GIORNALE_MASSIMO)
+    if (obiettivo > OBIETTIVO_MASSIMO)
         return 0;
     const std::size_t lunghezza = TESTA_INTESTAZIONE + DIMENSIONE_IMMAGINE + obiettivo;
-    if (b.size() < lunghezza + CODA || !crc_giusto(b, 0, lunghezza))
+    if (b.size() < lunghezza + CODA || !crc_giusto(b, 0, lunghezza) ||
+        !e_obiettivo(b.subspan(TESTA_INTESTAZIONE + DIMENSIONE_IMMAGINE, obiettivo)))
         return 0;
     r.pid = static_cast<pid_t>(prendi(b, 8, 4));
     r.inizio = static_cast<std::int64_t>(prendi(b, 12, 8));

@@ -128,6 +128,22 @@ TEST(FormatoGiornale, UnByteCambiatoFermaLaRipresaLi)
     }
 }
 
+TEST(FormatoGiornale, UnObiettivoCheNonLoENonSiPrende)
+{
+    // Whole and with a right crc, but not something a level file could hold
+    // after its grid: as damaged as a wrong crc.
+    const std::string intestazione = intestazione_giornale(1, 0, Schema{}, "ok");
+    for (const std::string& cattivo : {std::string("a\nb"), std::string("a\0b", 3), std::string("\xff"),
+                                      std::string(OBIETTIVO_MASSIMO + 1, 'x')}) {
+        const Ripresa r = leggi_giornale(come_byte(intestazione + voce_obiettivo(0, cattivo)));
+        EXPECT_TRUE(r.valido);
+        EXPECT_EQ(r.voci, 0u);
+        EXPECT_EQ(r.perdute, 1u);
+        EXPECT_EQ(r.obiettivo, "ok");
+        EXPECT_FALSE(leggi_giornale(come_byte(intestazione_giornale(1, 0, Schema{}, cattivo))).valido);
+    }
+}
+
 TEST(FormatoGiornale, IlNomeStaAccantoAlFile)
 {
     const struct {
