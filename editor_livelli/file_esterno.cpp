@@ -5,12 +5,12 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "copia_hup.h"
 #include "file_livello.h"
 #include "giornale_editor.h"
 #include "lettura.h"
 #include "sistema.h"
 #include "storia.h"
+#include "su_disco.h"
 
 namespace {
 

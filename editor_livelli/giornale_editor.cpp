@@ -12,9 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "copia_hup.h"
 #include "giornale.h"
+#include "griglia_intera.h"
 #include "ingresso.h"
+#include "su_disco.h"
 #include "uscita.h"
 
 namespace {
