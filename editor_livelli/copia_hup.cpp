@@ -107,7 +107,7 @@ void salva_copia()
     const mode_t permessi = copia.livello.lunghezza > 0 ? permessi_della_copia(copia.livello.testo) : 0666;
     // The copy holds what the journal would recover: it goes.
     if (copia_da_gestore(copia.accanto, byte, quanti, permessi, spazio)) {
-        togli_giornale_dal_gestore();
+        togli_giornale_dal_gestore(protetta->giornale.gestore);
         return;
     }
     static constexpr char DOVE[] = "copia della griglia in ";
@@ -115,7 +115,7 @@ void salva_copia()
         "copia della griglia non scritta: nessuna cartella la accetta\n";
     if (copia_da_gestore(copia.in_casa, byte, quanti, permessi, spazio)) {
         dillo(copia, DOVE, sizeof DOVE - 1, &spazio.scritta);
-        togli_giornale_dal_gestore();
+        togli_giornale_dal_gestore(protetta->giornale.gestore);
     } else {
         dillo(copia, DA_NESSUNA_PARTE, sizeof DA_NESSUNA_PARTE - 1, nullptr);
     }

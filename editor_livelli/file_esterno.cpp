@@ -2,29 +2,18 @@
 // that reads it only when its inode, size or times say it may have changed.
 #include "file_esterno.h"
 
-#include <cstring>
-#include <sys/stat.h>
 
 #include "file_livello.h"
 #include "giornale_editor.h"
 #include "lettura.h"
+#include "sessione.h"
 #include "sistema.h"
 #include "storia.h"
 #include "su_disco.h"
 
 namespace {
 
-struct Visto {
-    std::string nome;            // the level file; empty until it was read or written
-    std::string byte;            // what it held then
-    bool esiste = false;         // there was a file at all
-    struct stat occhiata {};     // the file when last looked at
-    bool guardato = false;       // `occhiata` holds something
-    bool diverso = false;        // at that look, its content was not `byte`
-    std::string avvisato;        // the content last warned about
-};
-Visto visto;
-Schema* seguito = nullptr;
+FileVisto& visto = sessione.visto;
 
 bool stesso_stato(const struct stat& a, const struct stat& b)
 {
@@ -32,9 +21,6 @@ bool stesso_stato(const struct stat& a, const struct stat& b)
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
-
-// What a changed file holds now, kept for the warning's once-only rule.
-std::string ora;
 
 }  // namespace
 
@@ -64,29 +50,29 @@ bool cambiato_sul_disco()
     visto.occhiata = info;
     visto.guardato = true;
     visto.diverso = !visto.esiste || letto.byte != visto.byte;
-    ora = letto.byte;
+    visto.ora = letto.byte;
     return visto.diverso;
 }
 
 void segui_il_file(Schema& schema)
 {
-    seguito = &schema;
+    visto.seguito = &schema;
 }
 
 std::string guarda_il_file()
 {
-    if (seguito == nullptr || !cambiato_sul_disco())
+    if (visto.seguito == nullptr || !cambiato_sul_disco())
         return {};
     const std::string nome = visto.nome;
-    if (!schema_modificato(*seguito)) {
-        const Schema prima = *seguito;
-        comando_load(*seguito, {});
-        registra_modifica(prima, *seguito);
-        annota_comando("load", *seguito);
+    if (!schema_modificato(*visto.seguito)) {
+        const Schema prima = *visto.seguito;
+        comando_load(*visto.seguito, {});
+        registra_modifica(prima, *visto.seguito);
+        annota_comando("load", *visto.seguito);
         return nome + " cambiato sul disco: ricaricato\n";
     }
-    if (ora == visto.avvisato)
+    if (visto.ora == visto.avvisato)
         return {};
-    visto.avvisato = ora;
+    visto.avvisato = visto.ora;
     return "attenzione: " + nome + " cambiato sul disco\n";
 }

@@ -4,8 +4,21 @@
 
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 #include "schema.h"
+
+struct FileVisto {
+    std::string nome;            // the level file; empty until it was read or written
+    std::string byte;            // what it held then
+    bool esiste = false;         // there was a file at all
+    struct stat occhiata {};     // the file when last looked at
+    bool guardato = false;       // `occhiata` holds something
+    bool diverso = false;        // at that look, its content was not `byte`
+    std::string ora;             // what it held at that look, when `diverso`
+    std::string avvisato;        // the content last warned about
+    Schema* seguito = nullptr;   // the grid the prompt's guardian reloads
+};
 
 // What the file NOME holds after this editor read or wrote it (`esiste`
 // false: there was no such file yet).

@@ -12,50 +12,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "copia_da_gestore.h"
 #include "giornale.h"
 #include "griglia_intera.h"
 #include "ingresso.h"
+#include "sessione.h"
 #include "su_disco.h"
 #include "uscita.h"
 
 namespace {
 
-struct StatoGiornale {
-    Giornale giornale;       // open while the grid differs from the disk
-    std::string file;        // the level file it is beside
-    std::string nome;        // its own name, .NAME.swp
-    Schema annotato{};       // the grid as the last record left it
-    bool escluso = false;    // this level keeps no journal in this session: said why
-    bool recupera = false;   // --recupera
-    bool alla_fine = false;  // the clean end's removal is registered
-};
-StatoGiornale stato;
-
-// What the hang-up handler removes, made ready beforehand: it may only
-// compare and unlink.
-struct PerIlGestore {
-    char nome[PATH_MAX];
-    dev_t dispositivo;
-    ino_t inode;
-    volatile std::sig_atomic_t pronto;
-};
-PerIlGestore gestore{};
-
-sigset_t segnali_di_chiusura()
-{
-    sigset_t insieme;
-    sigemptyset(&insieme);
-    sigaddset(&insieme, SIGHUP);
-    sigaddset(&insieme, SIGTERM);
-    return insieme;
-}
+GiornaleEditor& stato = sessione.giornale;
+GiornaleNelGestore& gestore = stato.gestore;
 
 // The handler's copy of the journal's name, changed with its signals held off.
 void prepara_gestore()
 {
-    const sigset_t insieme = segnali_di_chiusura();
-    sigset_t prima;
-    ::sigprocmask(SIG_BLOCK, &insieme, &prima);
+    const Trattenuti t = trattieni_chiusura();
     gestore.pronto = 0;
     struct stat info {};
     if (stato.giornale.fd >= 0 && stato.giornale.nome.size() < sizeof gestore.nome &&
@@ -65,7 +38,7 @@ void prepara_gestore()
         gestore.inode = info.st_ino;
         gestore.pronto = 1;
     }
-    ::sigprocmask(SIG_SETMASK, &prima, nullptr);
+    rilascia(t);
 }
 
 void alla_fine()
@@ -141,25 +114,31 @@ std::string quando(std::int64_t secondi)
     return testo;
 }
 
-// The crashed grid as a hang-up copy would keep it, never over an earlier
-// one: FILE.hup, or else $HOME/NAME.hup. Where it went, or empty.
+// The crashed grid as a hang-up copy is kept, but never over an earlier
+// rescue: FILE.hup when nothing has that name, or else in $HOME under a
+// name of its own, as the hang-up copy goes there. Where it went, or empty.
 std::string conserva(const Schema& schema)
 {
     const Immagine immagine = immagine_schema(schema);
     const std::string_view byte(reinterpret_cast<const char*>(immagine.data()), immagine.size());
+    const mode_t permessi = permessi_della_copia(stato.file.c_str());
     std::string accanto = stato.file + ".hup";
-    if (scrivi_senza_sostituire(accanto, byte, 0666) == 0)
+    if (scrivi_senza_sostituire(accanto, byte, permessi) == 0)
         return accanto;
     const char* casa = std::getenv("HOME");
     const std::size_t barra = stato.file.rfind('/');
     const std::string proprio = barra == std::string::npos ? stato.file : stato.file.substr(barra + 1);
     if (casa == nullptr || *casa == '\0' || proprio.empty())
         return {};
-    std::string in_casa = casa;
-    if (in_casa.back() != '/')
-        in_casa += '/';
-    in_casa += proprio + ".hup";
-    return scrivi_senza_sostituire(in_casa, byte, 0666) == 0 ? in_casa : std::string{};
+    std::string cartella = casa;
+    if (cartella.back() != '/')
+        cartella += '/';
+    DestinazioneCopia in_casa{};
+    SpazioCopia spazio{};
+    if (!prepara_destinazione(in_casa, cartella, proprio, ".hup", true) ||
+        !copia_da_gestore(in_casa, immagine.data(), immagine.size(), permessi, spazio))
+        return {};
+    return std::string(spazio.scritta.testo, spazio.scritta.lunghezza);
 }
 
 void riprendi(Schema& schema, GiornaleTrovato& t)
@@ -282,11 +261,11 @@ void chiudi_giornale_editor()
     prepara_gestore();
 }
 
-void togli_giornale_dal_gestore()
+void togli_giornale_dal_gestore(const GiornaleNelGestore& nel_gestore)
 {
-    if (!gestore.pronto)
+    if (!nel_gestore.pronto)
         return;
     struct stat info {};
-    if (::lstat(gestore.nome, &info) == 0 && info.st_dev == gestore.dispositivo && info.st_ino == gestore.inode)
-        (void)::unlink(gestore.nome);
+    if (::lstat(nel_gestore.nome, &info) == 0 && info.st_dev == nel_gestore.dispositivo && info.st_ino == nel_gestore.inode)
+        (void)::unlink(nel_gestore.nome);
 }

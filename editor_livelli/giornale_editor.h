@@ -3,9 +3,34 @@
 // every clean end.
 #pragma once
 
+#include <climits>
+#include <csignal>
+#include <string>
 #include <string_view>
+#include <sys/types.h>
 
+#include "giornale.h"
 #include "schema.h"
+
+// What the hang-up handler removes, made ready beforehand: it may only
+// compare and unlink.
+struct GiornaleNelGestore {
+    char nome[PATH_MAX];                 // the journal's name
+    dev_t dispositivo;                   // and its file, so only it is removed
+    ino_t inode;
+    volatile std::sig_atomic_t pronto;   // the above hold a journal of this session
+};
+
+struct GiornaleEditor {
+    Giornale giornale;       // open while the grid differs from the disk
+    std::string file;        // the level file it is beside
+    std::string nome;        // its own name, .NAME.swp
+    Schema annotato{};       // the grid as the last record left it
+    bool escluso = false;    // this level keeps no journal in this session: said why
+    bool recupera = false;   // --recupera
+    bool alla_fine = false;  // the clean end's removal is registered
+    GiornaleNelGestore gestore{};
+};
 
 // --recupera: a crashed session's journal is taken back without asking.
 void recupera_senza_chiedere();
@@ -31,4 +56,4 @@ void chiudi_giornale_editor();
 
 // For the hang-up handler, once the copy of the grid is written: the
 // journal it made needless goes. Async-signal-safe.
-void togli_giornale_dal_gestore();
+void togli_giornale_dal_gestore(const GiornaleNelGestore& gestore);

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "copia_hup.h"
+#include "file_esterno.h"
 #include "file_livello.h"
+#include "giornale_editor.h"
 #include "schema.h"
 #include "stato_ingresso.h"
 #include "storia.h"
@@ -20,6 +22,8 @@ struct Sessione {
     Storia storia;            // the changes undo can take back and redo put back
     StatoIngresso ingresso;   // standard input: the paste queue, Ctrl-C, the end of input
     CopiaHup copia;           // the hang-up copy's names and buffers, made before any signal
+    GiornaleEditor giornale;  // the change journal beside the level file, while there is unsaved work
+    FileVisto visto;          // the level file as this editor last read or wrote it, against other programs'
 };
 
 // The one session of this process.

@@ -132,6 +132,21 @@ TEST_F(Giornale, UccisaPoiUnTuboNonChiedeENonCopreUnaCopiaPrecedente)
     EXPECT_FALSE(fs::exists(giornale));
 }
 
+TEST_F(Giornale, DueCopiePrecedentiRestanoEntrambe)
+{
+    uccisa_dopo({{"fill 3 1,2,3", "input@3> "}});
+    scrivi_file(file + ".hup", "copia di prima");
+    CartellaTemporanea casa;
+    scrivi_file(casa.file("mio.map.hup"), "copia di ieri");
+    const Esito esito = esegui({{EDITOR_LIVELLI, "mio.map"}, "", cartella.percorso(),
+                                [&casa] { ::setenv("HOME", casa.percorso().c_str(), 1); }});
+    EXPECT_NE(esito.errori.find("griglia della sessione interrotta in " + casa.file("mio.map-1.hup") + "\n"),
+              std::string::npos) << esito.errori;
+    EXPECT_EQ(leggi_file(file + ".hup"), "copia di prima");
+    EXPECT_EQ(leggi_file(casa.file("mio.map.hup")), "copia di ieri");
+    EXPECT_FALSE(fs::exists(giornale));
+}
+
 TEST_F(Giornale, RecuperaDopoCheIlFileECambiato)
 {
     uccisa_dopo({{"fill 3 1,2,3", "input@3> "}, {"add 9 9,9,9", "input@3> "}});
