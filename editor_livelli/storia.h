@@ -12,11 +12,7 @@
 #include <vector>
 
 #include "schema.h"
-
-struct Tratto {
-    std::uint16_t inizio;  // index of its first cell in the grid
-    std::uint16_t quante;  // how many cells, all in a row of the index
-};
+#include "tratti.h"
 
 struct CambioObiettivo {
     std::string prima;

@@ -370,6 +370,35 @@ TEST_F(Giornale, UnaCopiaDaRiaggancioFallitaLasciaIlGiornale)
         << dopo.errori;
 }
 
+TEST_F(Giornale, AlTerminaleOgniModificaESulDiscoPrimaDelPrompt)
+{
+    // strace tells each fdatasync as it returns: by the time the prompt
+    // after a change shows, that change's flush is in the trace.
+    const std::string traccia = cartella.file("traccia");
+    Terminale t({"/usr/bin/strace", "-f", "-e", "trace=fdatasync", "-o", traccia, EDITOR_LIVELLI, "mio.map"},
+                cartella.percorso());
+    ASSERT_TRUE(t.attendi("input@1> "));
+    auto flush = [&] {
+        const std::string testo = leggi_file(traccia);
+        std::size_t quanti = 0;
+        for (std::size_t p = testo.find("fdatasync("); p != std::string::npos; p = testo.find("fdatasync(", p + 1))
+            ++quanti;
+        return quanti;
+    };
+    EXPECT_EQ(flush(), 0u);
+    for (int i = 0; i < 4; ++i) {
+        t.digita("fill " + std::to_string(i) + " 1,2,3\r");
+        ASSERT_TRUE(t.attendi("input@" + std::to_string(i) + "> "));
+        EXPECT_EQ(flush(), static_cast<std::size_t>(i + 1)) << "after change " << i;
+    }
+    // A line that changes nothing has nothing to flush.
+    t.digita("show 2\r");
+    ASSERT_TRUE(t.attendi("input@2> "));
+    EXPECT_EQ(flush(), 4u);
+    t.segnala(SIGKILL);
+    t.fine();
+}
+
 TEST_F(Giornale, UnTuboScriveOgniModificaSubito)
 {
     Avvio avvio{{EDITOR_LIVELLI, "mio.map"}, "fill 3 1,2,3\nfill 4 4,5,6\n", cartella.percorso(), {},
