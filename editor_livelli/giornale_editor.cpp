@@ -17,6 +17,7 @@
 #include "griglia_intera.h"
 #include "ingresso.h"
 #include "sessione.h"
+#include "sistema.h"
 #include "su_disco.h"
 #include "uscita.h"
 
@@ -265,7 +266,10 @@ void togli_giornale_dal_gestore(const GiornaleNelGestore& nel_gestore)
 {
     if (!nel_gestore.pronto)
         return;
+    // Plain calls through the table: nothing that allocates.
+    const OperazioniFile& os = operazioni_file();
     struct stat info {};
-    if (::lstat(nel_gestore.nome, &info) == 0 && info.st_dev == nel_gestore.dispositivo && info.st_ino == nel_gestore.inode)
-        (void)::unlink(nel_gestore.nome);
+    if (os.stato_nome(nel_gestore.nome, &info) == 0 && info.st_dev == nel_gestore.dispositivo &&
+        info.st_ino == nel_gestore.inode)
+        (void)os.cancella(nel_gestore.nome);
 }

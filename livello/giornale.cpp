@@ -233,7 +233,16 @@ GiornaleTrovato cerca_giornale(const std::string& nome)
     t.inode = info.st_ino;
     t.scritto = info.st_mtime;
     t.ripresa = leggi_da_descrittore(fd);
-    if (os.blocca(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A reader beside (the preview) holds it shared for an instant: asked
+    // again a few times, only a holder that stays is an editor.
+    int esito = 0;
+    for (int prova = 0;; ++prova) {
+        esito = os.blocca(fd, LOCK_EX | LOCK_NB);
+        if (esito == 0 || errno != EWOULDBLOCK || prova == 3)
+            break;
+        ::usleep(5000);
+    }
+    if (esito != 0) {
         const int errore = errno;
         os.chiudi(fd);
         t.stato = errore == EWOULDBLOCK ? Trovato::VIVO : Trovato::ILLEGGIBILE;

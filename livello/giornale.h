@@ -33,7 +33,9 @@
 //   process holds, a crashed session's, kept open and locked until
 //   `scarta_giornale` or `rilascia_giornale`, so no other editor takes it
 //   meanwhile; or something that is not ours to read (a link, a FIFO, a
-//   folder, a file with more than one name or of another owner).
+//   folder, a file with more than one name or of another owner). A lock
+//   held for an instant by a reader (segui_giornale) is asked again for
+//   some 15 ms before the journal counts as a live editor's.
 //
 // crea_giornale(giornale, nome, schema, obiettivo, sostituito)
 //   Starts a journal at NOME with SCHEMA as its grid: written and flushed
