@@ -58,7 +58,13 @@ int apri_per_guardare(const std::string& nome, struct stat& info, int& errore)
 
 Ripresa leggi_da_descrittore(int fd)
 {
-    std::string byte(LETTURA_MASSIMA, '\0');
+    // As long as the file says it is, and a byte more for one that grows
+    // meanwhile: what comes after is the next read's.
+    struct stat info {};
+    const std::size_t lunghezza = operazioni_file().stato(fd, &info) == 0 && info.st_size > 0
+                                      ? static_cast<std::size_t>(info.st_size) + 1
+                                      : LETTURA_MASSIMA;
+    std::string byte(std::min(lunghezza, LETTURA_MASSIMA), '\0');
     const ssize_t letti = leggi_tutto_da(fd, byte.data(), byte.size(), 0);
     if (letti < 0)
         return Ripresa{};
