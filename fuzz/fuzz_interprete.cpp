@@ -26,6 +26,7 @@
 #include "comandi.h"
 #include "file_in_memoria.h"
 #include "file_livello.h"
+#include "giornale_editor.h"
 #include "ingresso.h"
 #include "interprete.h"
 #include "lettura.h"
@@ -88,6 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
 {
     static Schema schema;
     schema = Schema{};
+    // The last input's journal (an open names a level, and its changes keep
+    // one) goes with its files.
+    chiudi_giornale_editor();
+    sessione.giornale = GiornaleEditor{};
     svuota_file_in_memoria();
     imposta_file_livello(NOME_LIVELLO);
     imposta_obiettivo({});
@@ -110,7 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
         const Schema prima = schema;
         const std::string obiettivo_prima = obiettivo_corrente();
         riga_corrente = esegui_comando(linea, schema, riga_corrente);
-        if (riga_corrente < 0 || riga_corrente >= RIGHE || file_in_memoria_aperti() != 0)
+        // Every file a command opened is closed again, but the journal,
+        // which stays open while the grid differs from the file.
+        const std::size_t giornale = sessione.giornale.giornale.fd >= 0 ? 1 : 0;
+        if (riga_corrente < 0 || riga_corrente >= RIGHE || file_in_memoria_aperti() != giornale)
             __builtin_trap();
         if (verifica_obiettivo(obiettivo_corrente()).difetto != DifettoObiettivo::nessuno)
             __builtin_trap();
