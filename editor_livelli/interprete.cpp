@@ -185,6 +185,10 @@ int esegui_comando(std::string_view riga, Schema& schema, int riga_corrente)
                               {parole.parola[3], parole.parola[4], parole.parola[5]},
                               resto_della_riga(riga, parole.parola[0])};
     esegui_voce(*voce, schema, argomenti);
-    annota_comando(voce->parola, schema);
+    // Only what may change the grid, or what the disk holds, concerns the
+    // journal: a line that shows costs it nothing.
+    if (voce->cambia || voce->esegui == comando_undo || voce->esegui == comando_redo ||
+        voce->esegui == comando_save || voce->esegui == comando_open)
+        annota_comando(voce->parola, schema);
     return riga_dopo(*voce, argomenti);
 }

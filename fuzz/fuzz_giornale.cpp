@@ -54,8 +54,10 @@ TipoVoce passo(const std::uint8_t* dati, Stato& stato)
         return TipoVoce::OBIETTIVO;
     }
     const std::size_t inizio = (std::size_t{dati[1]} * 8) % CELLE;
+    // Some runs one value (written once), others a value for each cell.
+    const bool uno = dati[0] & 4;
     for (std::size_t c = inizio; c < CELLE && c < inizio + 1 + dati[2] % 60; ++c)
-        stato.schema.celle[c] = static_cast<std::int32_t>(dati[3] * 16777619u + c);
+        stato.schema.celle[c] = static_cast<std::int32_t>(dati[3] * 16777619u + (uno ? 0 : c));
     return static_cast<TipoVoce>(1 + dati[0] % 3);
 }
 

@@ -9,7 +9,9 @@
 //   record  u8 0xD7, u8 type, u32 number (0, 1, ... after the header),
 //           u32 payload length P, P bytes, u32 crc32 of all before in it.
 //           A change, undo or redo: u16 runs, then for each run u16 first
-//           cell, u16 cells, that many cell values (i32): the values it sets.
+//           cell, u16 cells, that many cell values (i32): the values it sets;
+//           a count with its top bit (0x8000) set is followed by one value,
+//           which every cell of the run takes.
 //           An objective: its bytes, none when it was removed. A header's
 //           or record's objective that is not one (obiettivo.h) makes it
 //           damaged, as a wrong crc does.

@@ -1,6 +1,7 @@
 // The journal's bytes: its header and records written, and read back as far
 // as they are whole.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <zlib.h>
 
@@ -18,6 +19,8 @@ constexpr std::size_t CODA = 4;  // the crc32
 constexpr std::size_t VOCE_MINIMA = TESTA_VOCE + CODA;
 // A change of every cell, each its own run: the largest a record can be.
 constexpr std::size_t CARICO_MASSIMO = 2 + CELLE * (4 + 4);
+// In a run's count: its cells all take the one value that follows.
+constexpr std::size_t RIPETUTO = 0x8000;
 
 // ---- Writing ----
 
@@ -96,11 +99,12 @@ bool celle_ben_fatte(std::span<const unsigned char> carico)
     for (std::size_t t = 0; t < tratti; ++t) {
         if (carico.size() - pos < 4)
             return false;
-        const std::size_t inizio = prendi(carico, pos, 2), quante = prendi(carico, pos + 2, 2);
+        const std::size_t inizio = prendi(carico, pos, 2), conto = prendi(carico, pos + 2, 2);
+        const std::size_t quante = conto & ~RIPETUTO, valori = conto & RIPETUTO ? 1 : quante;
         pos += 4;
-        if (quante == 0 || inizio + quante > CELLE || (carico.size() - pos) / 4 < quante)
+        if (quante == 0 || inizio + quante > CELLE || (carico.size() - pos) / 4 < valori)
             return false;
-        pos += 4 * quante;
+        pos += 4 * valori;
     }
     return pos == carico.size();
 }
@@ -136,8 +140,15 @@ void applica(const Voce& v, Ripresa& r)
     const std::size_t tratti = prendi(v.carico, 0, 2);
     std::size_t pos = 2;
     for (std::size_t t = 0; t < tratti; ++t) {
-        const std::size_t inizio = prendi(v.carico, pos, 2), quante = prendi(v.carico, pos + 2, 2);
+        const std::size_t inizio = prendi(v.carico, pos, 2), conto = prendi(v.carico, pos + 2, 2);
+        const std::size_t quante = conto & ~RIPETUTO;
         pos += 4;
+        if (conto & RIPETUTO) {
+            const auto valore = static_cast<std::int32_t>(static_cast<std::uint32_t>(prendi(v.carico, pos, 4)));
+            std::fill_n(r.schema.celle.begin() + static_cast<std::ptrdiff_t>(inizio), quante, valore);
+            pos += 4;
+            continue;
+        }
         for (std::size_t i = 0; i < quante; ++i, pos += 4)
             r.schema.celle[inizio + i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(prendi(v.carico, pos, 4)));
     }
@@ -222,17 +233,37 @@ std::string intestazione_giornale(pid_t pid, std::int64_t inizio, const Schema& 
 std::string voce_celle(TipoVoce tipo, std::uint32_t numero, const Schema& prima, const Schema& dopo)
 {
     const std::vector<Tratto> tratti = tratti_cambiati(prima, dopo);
-    std::size_t celle = 0;
-    for (const Tratto& t : tratti)
-        celle += t.quante;
+    // A run of one value (a fill, a box, a null) is that value once: a
+    // whole grid set to one block is then a few bytes to write and check.
+    std::vector<char> ripetuti(tratti.size());
+    std::size_t valori = 0;
+    for (std::size_t k = 0; k < tratti.size(); ++k) {
+        // Every cell equal to the next: the run against itself one cell on.
+        const std::int32_t* v = dopo.celle.data() + tratti[k].inizio;
+        ripetuti[k] = std::memcmp(v, v + 1, sizeof *v * (tratti[k].quante - std::size_t{1})) == 0;
+        valori += ripetuti[k] ? 1 : std::size_t{tratti[k].quante};
+    }
     std::string s;
-    char* p = apri_voce(s, tipo, numero, 2 + 4 * tratti.size() + 4 * celle);
+    char* p = apri_voce(s, tipo, numero, 2 + 4 * tratti.size() + 4 * valori);
     p = scrivi_a(p, tratti.size(), 2);
-    for (const Tratto& t : tratti) {
+    for (std::size_t k = 0; k < tratti.size(); ++k) {
+        const Tratto& t = tratti[k];
         p = scrivi_a(p, t.inizio, 2);
+        if (ripetuti[k]) {
+            p = scrivi_a(p, t.quante | RIPETUTO, 2);
+            p = scrivi_a(p, static_cast<std::uint32_t>(dopo.celle[t.inizio]), 4);
+            continue;
+        }
         p = scrivi_a(p, t.quante, 2);
-        for (std::size_t i = t.inizio; i < std::size_t{t.inizio} + t.quante; ++i)
-            p = scrivi_a(p, static_cast<std::uint32_t>(dopo.celle[i]), 4);
+        // A whole grid is a run of 1850 cells: on a little-endian host the
+        // values are already the bytes the file wants.
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p, dopo.celle.data() + t.inizio, 4 * std::size_t{t.quante});
+            p += 4 * std::size_t{t.quante};
+        } else {
+            for (std::size_t i = t.inizio; i < std::size_t{t.inizio} + t.quante; ++i)
+                p = scrivi_a(p, static_cast<std::uint32_t>(dopo.celle[i]), 4);
+        }
     }
     sigilla(s);
     return s;

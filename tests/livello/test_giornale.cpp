@@ -144,6 +144,28 @@ TEST(FormatoGiornale, UnObiettivoCheNonLoENonSiPrende)
     }
 }
 
+TEST(FormatoGiornale, UnaGrigliaDiUnSoloValoreEUnaVoceBreve)
+{
+    // A box or a null over the whole grid: one run of one value.
+    Schema pieno{};
+    pieno.celle.fill(0x01020304);
+    const std::string voce = voce_celle(TipoVoce::MODIFICA, 0, Schema{}, pieno);
+    EXPECT_LT(voce.size(), 40u);
+    Schema quasi = pieno;
+    cella(quasi, 36, 49) = 7;  // a run of one cell
+    const std::string lunga = voce_celle(TipoVoce::MODIFICA, 1, pieno, quasi);
+    const std::string intestazione = intestazione_giornale(1, 0, Schema{}, "");
+    const Ripresa r = leggi_giornale(come_byte(intestazione + voce));
+    EXPECT_EQ(r.schema.celle, pieno.celle);
+    Schema sparso = quasi;  // a run of many values, each written
+    for (int c = 0; c < COLONNE; c += 2)
+        cella(sparso, 0, c) = c;
+    const Ripresa r2 =
+        leggi_giornale(come_byte(intestazione + voce + lunga + voce_celle(TipoVoce::ANNULLA, 2, quasi, sparso)));
+    EXPECT_EQ(r2.voci, 3u);
+    EXPECT_EQ(r2.schema.celle, sparso.celle);
+}
+
 TEST(FormatoGiornale, IlNomeStaAccantoAlFile)
 {
     const struct {
