@@ -44,7 +44,7 @@ void ciclo_comandi(Schema& schema, const char* file)
     scrivi_errore("Programma editing livelli platform; scrivere 'help' per un elenco dei comandi\n\n");
     if (file != nullptr)
         apri_livello(schema, file);
-    esamina_giornale(schema, file != nullptr ? file : NOME_FILE_LIVELLO);
+    esamina_giornale(schema, file != nullptr ? file : NOME_LIVELLO);
     segui_il_file(schema);
     int riga_corrente = RIGA_INIZIALE;
     std::string linea;

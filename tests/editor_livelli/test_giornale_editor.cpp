@@ -142,8 +142,8 @@ TEST_F(Giornale, DueCopiePrecedentiRestanoEntrambe)
                                 [&casa] { ::setenv("HOME", casa.percorso().c_str(), 1); }});
     EXPECT_NE(esito.errori.find("griglia della sessione interrotta in " + casa.file("mio.map-1.hup") + "\n"),
               std::string::npos) << esito.errori;
-    EXPECT_EQ(leggi_file(file + ".hup"), "copia di prima");
-    EXPECT_EQ(leggi_file(casa.file("mio.map.hup")), "copia di ieri");
+    EXPECT_EQ(contenuto_file(file + ".hup"), "copia di prima");
+    EXPECT_EQ(contenuto_file(casa.file("mio.map.hup")), "copia di ieri");
     EXPECT_FALSE(fs::exists(giornale));
 }
 
@@ -379,7 +379,7 @@ TEST_F(Giornale, AlTerminaleOgniModificaESulDiscoPrimaDelPrompt)
                 cartella.percorso());
     ASSERT_TRUE(t.attendi("input@1> "));
     auto flush = [&] {
-        const std::string testo = leggi_file(traccia);
+        const std::string testo = contenuto_file(traccia);
         std::size_t quanti = 0;
         for (std::size_t p = testo.find("fdatasync("); p != std::string::npos; p = testo.find("fdatasync(", p + 1))
             ++quanti;

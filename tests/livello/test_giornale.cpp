@@ -277,7 +277,7 @@ TEST_F(FileGiornale, UnGiornaleAbbandonatoSostituitoSoloSeENcoraLui)
     Giornale g;
     EXPECT_EQ(crea_giornale(g, nome, base, "", &t), EEXIST);
     EXPECT_FALSE(scarta_giornale(t));
-    EXPECT_EQ(leggi_file(nome), "di un altro");
+    EXPECT_EQ(contenuto_file(nome), "di un altro");
     EXPECT_EQ(cartella.voci(), 1);
 }
 
@@ -315,7 +315,7 @@ TEST_F(FileGiornale, NienteDiPiantatoAlSuoNomeSiScrive)
         EXPECT_EQ(crea_giornale(g, nome, base, ""), EEXIST);
         Ripresa r;
         EXPECT_FALSE(segui_giornale(nome, r));
-        EXPECT_EQ(leggi_file(bersaglio), contenuto);
+        EXPECT_EQ(contenuto_file(bersaglio), contenuto);
         struct stat info {};
         ASSERT_EQ(::lstat(nome.c_str(), &info), 0);
         EXPECT_EQ(cartella.voci(), 2);  // nothing of ours left beside
@@ -345,7 +345,7 @@ TEST_F(FileGiornale, OltreIlLimiteSiRiscriveDaCapoESempreBloccato)
     }
     EXPECT_LE(massima, LIMITE_GIORNALE);
     EXPECT_LT(g.voci, 400u);  // it was written afresh at least once
-    const Ripresa r = leggi_giornale(come_byte(leggi_file(nome)));
+    const Ripresa r = leggi_giornale(come_byte(contenuto_file(nome)));
     EXPECT_EQ(r.schema.celle, schema.celle);
     EXPECT_EQ(r.obiettivo, "x");
     EXPECT_EQ(r.perdute, 0u);
@@ -391,7 +391,7 @@ TEST_F(FileGiornale, SenzaRinominaEsclusivaNonSiSostituisceNulla)
     ASSERT_EQ(crea_giornale(g, nome, base, ""), 0);
     Giornale secondo;
     EXPECT_EQ(crea_giornale(secondo, nome, Schema{}, ""), EEXIST);
-    EXPECT_EQ(leggi_giornale(come_byte(leggi_file(nome))).schema.celle, base.celle);
+    EXPECT_EQ(leggi_giornale(come_byte(contenuto_file(nome))).schema.celle, base.celle);
     chiudi_giornale(g);
     EXPECT_EQ(cartella.voci(), 0);
 }
@@ -420,7 +420,7 @@ TEST_F(FileGiornale, UnaVoceANonMetaNonNascondeLeAltre)
         EXPECT_EQ(annota_celle(g, TipoVoce::MODIFICA, uno, due, ""), 0);
     }
     ASSERT_EQ(annota_celle(g, TipoVoce::MODIFICA, due, tre, ""), 0);
-    const Ripresa r = leggi_giornale(come_byte(leggi_file(nome)));
+    const Ripresa r = leggi_giornale(come_byte(contenuto_file(nome)));
     EXPECT_EQ(r.perdute, 0u);
     EXPECT_EQ(r.schema.celle, tre.celle);
     EXPECT_EQ(cartella.voci(), 1);
@@ -451,7 +451,7 @@ TEST_F(FileGiornale, ChiusoNonToglieUnFileDiAltri)
     ASSERT_EQ(::unlink(nome.c_str()), 0);
     scrivi_file(nome, "di un altro");
     chiudi_giornale(g);
-    EXPECT_EQ(leggi_file(nome), "di un altro");
+    EXPECT_EQ(contenuto_file(nome), "di un altro");
 }
 
 }  // namespace
