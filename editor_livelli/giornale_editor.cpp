@@ -33,7 +33,7 @@ void prepara_gestore()
     gestore.pronto = 0;
     struct stat info {};
     if (stato.giornale.fd >= 0 && stato.giornale.nome.size() < sizeof gestore.nome &&
-        ::fstat(stato.giornale.fd, &info) == 0) {
+        operazioni_file().stato(stato.giornale.fd, &info) == 0) {
         std::memcpy(gestore.nome, stato.giornale.nome.c_str(), stato.giornale.nome.size() + 1);
         gestore.dispositivo = info.st_dev;
         gestore.inode = info.st_ino;
