@@ -163,6 +163,28 @@ TEST_F(Giornale, RecuperaDopoCheIlFileECambiato)
     EXPECT_FALSE(fs::exists(giornale));
 }
 
+TEST_F(Giornale, RecuperaAlTerminaleNonChiede)
+{
+    uccisa_dopo({{"fill 3 1,2,3", "input@3> "}});
+    scrivi_file(file, immagine_di_riga(20, 8));  // saved meanwhile by another program
+    Terminale t({EDITOR_LIVELLI, "--recupera", "mio.map"}, cartella.percorso());
+    ASSERT_TRUE(t.attendi("input@1> ")) << t.schermo();
+    EXPECT_EQ(t.schermo().find(DOMANDA), std::string::npos);
+    t.digita("show 3\r");
+    ASSERT_TRUE(t.attendi("input@3> "));
+    t.digita("show 20\r");
+    ASSERT_TRUE(t.attendi("input@20> "));
+    EXPECT_NE(t.errori().find("modifiche recuperate, non ancora salvate\n" + riga_di("1,2,3|") + riga_di("0,0,0|")),
+              std::string::npos) << t.errori();
+    // Unsaved: the quit question, and the file as the other program left it.
+    t.digita("quit\r");
+    ASSERT_TRUE(t.attendi("uscire lo stesso? "));
+    t.digita("y\r");
+    EXPECT_EQ(t.fine(), 255);
+    EXPECT_EQ(contenuto_file(file), immagine_di_riga(20, 8));
+    EXPECT_EQ(cartella.voci(), 1);
+}
+
 TEST_F(Giornale, UnGiornaleDanneggiatoRidaLeModificheIntere)
 {
     uccisa_dopo({{"fill 3 1,2,3", "input@3> "}, {"fill 4 4,5,6", "input@4> "}, {"fill 5 7,8,9", "input@5> "}});
