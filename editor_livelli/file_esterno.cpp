@@ -44,7 +44,7 @@ bool cambiato_sul_disco()
     if (visto.guardato && stesso_stato(info, visto.occhiata))
         return visto.diverso;
     // As load reads it: a change it would not see is none.
-    const FileLetto letto = leggi_file(visto.nome.c_str(), {DIMENSIONE_IMMAGINE, false, nullptr});
+    const FileLetto letto = leggi_file(visto.nome.c_str(), {DIMENSIONE_FILE_MASSIMA, false, nullptr});
     if (letto.errore != 0)
         return false;
     visto.occhiata = info;
@@ -64,7 +64,7 @@ std::string guarda_il_file()
     if (visto.seguito == nullptr || !cambiato_sul_disco())
         return {};
     const std::string nome = visto.nome;
-    if (!schema_modificato(*visto.seguito)) {
+    if (!livello_modificato(*visto.seguito)) {
         const Schema prima = *visto.seguito;
         comando_load(*visto.seguito, {});
         registra_modifica(prima, *visto.seguito);

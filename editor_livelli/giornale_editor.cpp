@@ -16,6 +16,8 @@
 #include "giornale.h"
 #include "griglia_intera.h"
 #include "ingresso.h"
+#include "obiettivo.h"
+#include "obiettivo_livello.h"
 #include "sessione.h"
 #include "sistema.h"
 #include "su_disco.h"
@@ -75,10 +77,28 @@ void gia_aperto(pid_t pid)
                    ": questa sessione non tiene un giornale delle modifiche\n");
 }
 
-// The journal starts from `base`; the grid's change from it is its first record.
-bool inizia(const Schema& base, const Schema& schema, const GiornaleTrovato* sostituito)
+// The level's change since the journal last wrote: its cells, then its
+// objective. 0, or the errno of the write that failed.
+int annota_cambio(TipoVoce tipo, const Schema& schema)
 {
-    int errore = crea_giornale(stato.giornale, stato.nome, base, "", sostituito);
+    const std::string& obiettivo = obiettivo_corrente();
+    int errore = 0;
+    if (std::memcmp(&stato.annotato, &schema, sizeof schema) != 0)
+        errore = annota_celle(stato.giornale, tipo, stato.annotato, schema, obiettivo);
+    if (errore == 0 && obiettivo != stato.obiettivo_annotato)
+        errore = annota_obiettivo(stato.giornale, schema, obiettivo);
+    if (errore == 0) {
+        stato.annotato = schema;
+        stato.obiettivo_annotato = obiettivo;
+    }
+    return errore;
+}
+
+// The journal starts from the level as last written down (`annotato`);
+// the change from it to `schema` is its first record.
+bool inizia(const Schema& schema, const GiornaleTrovato* sostituito)
+{
+    int errore = crea_giornale(stato.giornale, stato.nome, stato.annotato, stato.obiettivo_annotato, sostituito);
     if (errore == EEXIST && sostituito == nullptr) {
         const GiornaleTrovato t = cerca_giornale(stato.nome);
         if (t.stato == Trovato::VIVO) {
@@ -90,8 +110,8 @@ bool inizia(const Schema& base, const Schema& schema, const GiornaleTrovato* sos
             return false;
         }
     }
-    if (errore == 0 && std::memcmp(&base, &schema, sizeof schema) != 0)
-        errore = annota_celle(stato.giornale, TipoVoce::MODIFICA, base, schema, "");
+    if (errore == 0)
+        errore = annota_cambio(TipoVoce::MODIFICA, schema);
     if (errore != 0) {
         chiudi_giornale(stato.giornale);
         senza_giornale(errore);
@@ -118,10 +138,12 @@ std::string quando(std::int64_t secondi)
 // The crashed grid as a hang-up copy is kept, but never over an earlier
 // rescue: FILE.hup when nothing has that name, or else in $HOME under a
 // name of its own, as the hang-up copy goes there. Where it went, or empty.
-std::string conserva(const Schema& schema)
+std::string conserva(const Schema& schema, std::string_view obiettivo)
 {
-    const Immagine immagine = immagine_schema(schema);
-    const std::string_view byte(reinterpret_cast<const char*>(immagine.data()), immagine.size());
+    // The whole level, as the hang-up copy holds it: the grid, then its objective.
+    const std::string livello = byte_del_livello(schema, obiettivo);
+    const std::string_view byte = livello;
+    const auto* dati = reinterpret_cast<const unsigned char*>(livello.data());
     const mode_t permessi = permessi_della_copia(stato.file.c_str());
     std::string accanto = stato.file + ".hup";
     if (scrivi_senza_sostituire(accanto, byte, permessi) == 0)
@@ -137,7 +159,7 @@ std::string conserva(const Schema& schema)
     DestinazioneCopia in_casa{};
     SpazioCopia spazio{};
     if (!prepara_destinazione(in_casa, cartella, proprio, ".hup", true) ||
-        !copia_da_gestore(in_casa, immagine.data(), immagine.size(), permessi, spazio))
+        !copia_da_gestore(in_casa, dati, livello.size(), permessi, spazio))
         return {};
     return std::string(spazio.scritta.testo, spazio.scritta.lunghezza);
 }
@@ -150,7 +172,7 @@ void riprendi(Schema& schema, GiornaleTrovato& t)
         scrivi_errore(stato.nome + ": giornale di una sessione interrotta senza una griglia intera: scartato\n");
         return;
     }
-    if (std::memcmp(&r.schema, &schema, sizeof schema) == 0) {
+    if (std::memcmp(&r.schema, &schema, sizeof schema) == 0 && r.obiettivo == obiettivo_corrente()) {
         scarta_giornale(t);  // it holds nothing the file does not
         return;
     }
@@ -161,17 +183,19 @@ void riprendi(Schema& schema, GiornaleTrovato& t)
                  (r.perdute == 1 ? " modifica perduta" : " modifiche perdute") + ": il giornale \xC3\xA8 danneggiato\n";
     scrivi_errore(detto);
     if (stato.recupera || (ingresso_da_terminale() && chiedi_conferma("recuperare le modifiche non salvate?"))) {
-        const Schema su_disco = schema;
+        // The level and its objective change together, as load changes them.
+        const Trattenuti tenuti = trattieni_chiusura();
         assegna_schema(schema, r.schema);
-        stato.annotato = schema;
+        imposta_obiettivo(r.obiettivo);
+        rilascia(tenuti);
         // Started, the new journal has taken the crashed one's place; not,
         // the crashed one stays, holding what this session took back.
-        (void)inizia(su_disco, schema, &t);
+        (void)inizia(schema, &t);
         rilascia_giornale(t);
         scrivi_errore("modifiche recuperate, non ancora salvate\n");
         return;
     }
-    const std::string dove = conserva(r.schema);
+    const std::string dove = conserva(r.schema, r.obiettivo);
     if (dove.empty()) {
         rilascia_giornale(t);
         senza_giornale("griglia della sessione interrotta non copiata: resta il giornale " + stato.nome + "\n");
@@ -194,6 +218,7 @@ void esamina_giornale(Schema& schema, std::string_view file)
     stato.file = file;
     stato.nome = nome_giornale(file);
     stato.annotato = schema;
+    stato.obiettivo_annotato = obiettivo_corrente();
     stato.escluso = false;
     GiornaleTrovato t = cerca_giornale(stato.nome);
     switch (t.stato) {
@@ -218,23 +243,23 @@ void annota_comando(std::string_view parola, const Schema& schema)
 {
     if (stato.escluso || stato.nome.empty())
         return;
-    if (!schema_modificato(schema)) {
+    if (!livello_modificato(schema)) {
         // Nothing unsaved: nothing to recover.
         if (stato.giornale.fd >= 0)
             chiudi_giornale_editor();
         stato.annotato = schema;
+        stato.obiettivo_annotato = obiettivo_corrente();
         return;
     }
-    if (std::memcmp(&stato.annotato, &schema, sizeof schema) == 0)
+    if (std::memcmp(&stato.annotato, &schema, sizeof schema) == 0 && stato.obiettivo_annotato == obiettivo_corrente())
         return;
     if (stato.giornale.fd < 0) {
-        if (inizia(stato.annotato, schema, nullptr))
-            stato.annotato = schema;
+        (void)inizia(schema, nullptr);
         return;
     }
     const TipoVoce tipo = parola == "undo" ? TipoVoce::ANNULLA : parola == "redo" ? TipoVoce::RIPRISTINA
                                                                                   : TipoVoce::MODIFICA;
-    const int errore = annota_celle(stato.giornale, tipo, stato.annotato, schema, "");
+    const int errore = annota_cambio(tipo, schema);
     if (errore != 0) {
         chiudi_giornale_editor();
         senza_giornale(errore);
@@ -242,7 +267,6 @@ void annota_comando(std::string_view parola, const Schema& schema)
     }
     if (stato.giornale.voci == 0)
         prepara_gestore();  // written afresh, it is another file
-    stato.annotato = schema;
 }
 
 void giornale_su_disco()

@@ -26,6 +26,7 @@ struct GiornaleEditor {
     std::string file;        // the level file it is beside
     std::string nome;        // its own name, .NAME.swp
     Schema annotato{};       // the grid as the last record left it
+    std::string obiettivo_annotato;  // and the objective
     bool escluso = false;    // this level keeps no journal in this session: said why
     bool recupera = false;   // --recupera
     bool alla_fine = false;  // the clean end's removal is registered

@@ -185,6 +185,35 @@ TEST_F(Giornale, RecuperaAlTerminaleNonChiede)
     EXPECT_EQ(cartella.voci(), 1);
 }
 
+TEST_F(Giornale, LObiettivoVaNelGiornale)
+{
+    // Set, removed and set again: the journal carries each, and the crashed
+    // level comes back with the last one, or goes to its copy with it.
+    uccisa_dopo({{"story raccogli le chiavi", "input@1> "},
+                 {"fill 3 1,2,3", "input@3> "},
+                 {"nostory", "input@3> "},
+                 {"story esci dalla porta", "input@3> "}});
+    const std::string intero = contenuto_file(giornale);
+    const Esito ripreso = per_tubo({"--recupera", "mio.map"}, "story\nshow 3\n");
+    EXPECT_NE(ripreso.errori.find("modifiche recuperate, non ancora salvate\nesci dalla porta\n" + riga_di("1,2,3|")),
+              std::string::npos) << ripreso.errori;
+
+    scrivi_file(giornale, intero);  // crashed again, and this time through a pipe: kept as a copy
+    const Esito copiato = per_tubo({"mio.map"}, "story\n");
+    EXPECT_NE(copiato.errori.find("griglia della sessione interrotta in mio.map.hup\n"), std::string::npos)
+        << copiato.errori;
+    const std::string copia = contenuto_file(file + ".hup");
+    ASSERT_EQ(copia.size(), DIMENSIONE_IMMAGINE + std::string("esci dalla porta").size());
+    EXPECT_EQ(copia.substr(DIMENSIONE_IMMAGINE), "esci dalla porta");
+
+    // Only the objective changed: still unsaved work, still recovered.
+    ::unlink((file + ".hup").c_str());
+    uccisa_dopo({{"story solo questo", "input@1> "}});
+    const Esito solo = per_tubo({"--recupera", "mio.map"}, "story\n");
+    EXPECT_NE(solo.errori.find("modifiche recuperate, non ancora salvate\nsolo questo\n"), std::string::npos)
+        << solo.errori;
+}
+
 TEST_F(Giornale, UnGiornaleDanneggiatoRidaLeModificheIntere)
 {
     uccisa_dopo({{"fill 3 1,2,3", "input@3> "}, {"fill 4 4,5,6", "input@4> "}, {"fill 5 7,8,9", "input@5> "}});
