@@ -2,7 +2,7 @@
 #include "disegno.h"
 
 #include "griglia.h"
-#include "tavolozza.h"
+#include "livello/tavolozza.h"
 #include "vidaux.h"
 
 bool disegna(SDL_Surface* schermo, const Schema& schema, Tessere& tessere)

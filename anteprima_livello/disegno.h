@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "schema.h"
+#include "livello/schema.h"
 
 inline constexpr int LATO = 16;  // pixels per tile
 

@@ -9,8 +9,8 @@
 
 #include "disegno.h"
 #include "display.h"
-#include "giornale.h"
-#include "lettura.h"
+#include "livello/giornale.h"
+#include "livello/lettura.h"
 #include "messaggi.h"
 #include "osservatore.h"
 #include "sorveglianza.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "opzioni.h"
-#include "schema.h"
+#include "livello/schema.h"
 
 // `livello` as read (ignored when following: the file is read here). The
 // exit status; says on standard error why it is not 0.

@@ -1,10 +1,10 @@
 // The grid's outlines and edge numbers, as filled rectangles.
 #include "griglia.h"
 
-#include "cifre.h"
+#include "livello/cifre.h"
 #include "disegno.h"
-#include "pittura_cifre.h"
-#include "tavolozza.h"
+#include "livello/pittura_cifre.h"
+#include "livello/tavolozza.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 
-#include "schema.h"
-#include "tavolozza.h"
+#include "livello/schema.h"
+#include "livello/tavolozza.h"
 
 // Digits are the shared font at twice its size, centred across the cell
 // and from pixel 3 down, in the ink that reads on the cell's colour.

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "finestra.h"
-#include "lettura.h"
+#include "livello/lettura.h"
 #include "messaggi.h"
 #include "opzioni.h"
 #include "uscita_bmp.h"

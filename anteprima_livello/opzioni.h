@@ -1,7 +1,7 @@
 // The preview's command line.
 #pragma once
 
-#include "nome_livello.h"
+#include "livello/nome_livello.h"
 
 inline constexpr const char* USO =
     "usage: anteprima_livello [FILE] [--griglia] [--segui | --bmp OUT.bmp]\n"

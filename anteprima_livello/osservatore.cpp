@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "giornale.h"
+#include "livello/giornale.h"
 #include "sorveglianza.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "schema.h"
+#include "livello/schema.h"
 
 struct Titolo {
     std::string file;        // as the user named it

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "disegno.h"
-#include "lettura.h"
+#include "livello/lettura.h"
 #include "messaggi.h"
-#include "sostituzione.h"
+#include "livello/sostituzione.h"
 #include "vidaux.h"
 
 namespace {

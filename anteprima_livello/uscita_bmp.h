@@ -6,7 +6,7 @@
 #include <SDL.h>
 
 #include "opzioni.h"
-#include "schema.h"
+#include "livello/schema.h"
 
 // True when OUT does not exist, is an empty regular file or a regular file
 // that starts as a BMP picture does. Otherwise says why on standard error

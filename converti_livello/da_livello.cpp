@@ -5,9 +5,9 @@
 #include <string>
 
 #include "direzioni.h"
-#include "lettura.h"
+#include "livello/lettura.h"
 #include "messaggi.h"
-#include "obiettivo.h"
+#include "livello/obiettivo.h"
 #include "scrittura.h"
 #include "tmx.h"
 

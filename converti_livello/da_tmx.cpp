@@ -5,7 +5,7 @@
 
 #include "direzioni.h"
 #include "messaggi.h"
-#include "obiettivo.h"
+#include "livello/obiettivo.h"
 #include "scrittura.h"
 #include "tralasciati.h"
 #include "tmx.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <png.h>
 
-#include "cifre.h"
-#include "pittura_cifre.h"
-#include "tavolozza.h"
+#include "livello/cifre.h"
+#include "livello/pittura_cifre.h"
+#include "livello/tavolozza.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "lettura.h"
+#include "livello/lettura.h"
 #include "messaggi.h"
 #include "tessere.h"
 

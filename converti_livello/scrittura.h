@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "sostituzione.h"
+#include "livello/sostituzione.h"
 
 // `contenuto` as `file`; on failure the converter ends with status 1 and
 // "impossibile scrivere FILE: ..."; what of the old file's ACL and

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lettura.h"
-#include "schema.h"
+#include "livello/lettura.h"
+#include "livello/schema.h"
 
 // The TMX text for the level, layers in CSV as Tiled writes them, with the
 // tilesets embedded. Their pictures are named file_tessere(...) in the folder

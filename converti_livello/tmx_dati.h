@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <pugixml.hpp>
 
-#include "schema.h"
+#include "livello/schema.h"
 #include "tmx_esito.h"
 
 using GidStrato = std::array<std::uint32_t, CELLE>;  // row-major, as the layer's cells

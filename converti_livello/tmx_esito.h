@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "schema.h"
+#include "livello/schema.h"
 
 struct EsitoTmx {
     bool riuscito;

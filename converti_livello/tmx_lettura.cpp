@@ -5,7 +5,7 @@
 #include <pugixml.hpp>
 #include <vector>
 
-#include "obiettivo.h"
+#include "livello/obiettivo.h"
 #include "tmx.h"
 #include "tmx_dati.h"
 #include "tmx_strati.h"

@@ -1,7 +1,7 @@
 // Writing a level as TMX, as Tiled 1.8 itself writes a CSV map.
 #include <cstdint>
 
-#include "tavolozza.h"
+#include "livello/tavolozza.h"
 #include "tessere.h"
 #include "tmx.h"
 #include "tmx_strati.h"

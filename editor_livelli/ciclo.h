@@ -1,7 +1,7 @@
 // The command loop: prompt, readline, history, interpreter.
 #pragma once
 
-#include "schema.h"
+#include "livello/schema.h"
 
 // Runs until "quit" or the end of input; both end the process with status
 // 255, at a terminal with unsaved changes only once the person agrees.

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "argomenti.h"
-#include "schema.h"
+#include "livello/schema.h"
 
 // A row as edit reads it: groups separated by '|', group k a triplet text
 // for column k (missing components 0, so an empty group is 0,0,0). The text

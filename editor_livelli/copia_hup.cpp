@@ -10,10 +10,10 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "copia_da_gestore.h"
+#include "livello/copia_da_gestore.h"
 #include "giornale_editor.h"
 #include "griglia_intera.h"
-#include "segnale.h"
+#include "livello/segnale.h"
 #include "sessione.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
-#include "copia_da_gestore.h"
-#include "schema.h"
+#include "livello/copia_da_gestore.h"
+#include "livello/schema.h"
 
 // What a hang-up needs, all made before any signal comes: the names the
 // copy may take, and the buffers its handler fills.

@@ -5,9 +5,9 @@
 
 #include "file_livello.h"
 #include "giornale_editor.h"
-#include "lettura.h"
+#include "livello/lettura.h"
 #include "sessione.h"
-#include "sistema.h"
+#include "livello/sistema.h"
 #include "storia.h"
 #include "su_disco.h"
 

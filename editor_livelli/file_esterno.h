@@ -6,7 +6,7 @@
 #include <string_view>
 #include <sys/stat.h>
 
-#include "schema.h"
+#include "livello/schema.h"
 
 struct FileVisto {
     std::string nome;            // the level file; empty until it was read or written

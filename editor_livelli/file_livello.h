@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "argomenti.h"
-#include "nome_livello.h"
-#include "schema.h"
+#include "livello/nome_livello.h"
+#include "livello/schema.h"
 
 // The level file as save, load and open know it.
 struct FileLivello {

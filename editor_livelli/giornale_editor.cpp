@@ -12,14 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "copia_da_gestore.h"
-#include "giornale.h"
+#include "livello/copia_da_gestore.h"
+#include "livello/giornale.h"
 #include "griglia_intera.h"
 #include "ingresso.h"
-#include "obiettivo.h"
+#include "livello/obiettivo.h"
 #include "obiettivo_livello.h"
 #include "sessione.h"
-#include "sistema.h"
+#include "livello/sistema.h"
 #include "su_disco.h"
 #include "uscita.h"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <sys/types.h>
 
-#include "giornale.h"
-#include "schema.h"
+#include "livello/giornale.h"
+#include "livello/schema.h"
 
 // What the hang-up handler removes, made ready beforehand: it may only
 // compare and unlink.

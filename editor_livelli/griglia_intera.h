@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "schema.h"
+#include "livello/schema.h"
 
 // The signals that end the editor through the hang-up copy: SIGHUP,
 // SIGTERM, SIGQUIT, and SIGPIPE (a closed output is a closed terminal).

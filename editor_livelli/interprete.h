@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "schema.h"
+#include "livello/schema.h"
 
 inline constexpr int RIGA_INIZIALE = 1;
 

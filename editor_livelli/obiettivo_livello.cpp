@@ -2,7 +2,7 @@
 #include "obiettivo_livello.h"
 
 #include "griglia_intera.h"
-#include "obiettivo.h"
+#include "livello/obiettivo.h"
 #include "sessione.h"
 #include "uscita.h"
 

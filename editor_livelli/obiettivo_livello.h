@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "argomenti.h"
-#include "schema.h"
+#include "livello/schema.h"
 
 // The objective now; empty when the level has none.
 const std::string& obiettivo_corrente();

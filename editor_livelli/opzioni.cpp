@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "schema.h"
+#include "livello/schema.h"
 #include "testo.h"
 #include "uscita.h"
 

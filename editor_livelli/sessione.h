@@ -9,7 +9,7 @@
 #include "file_esterno.h"
 #include "file_livello.h"
 #include "giornale_editor.h"
-#include "schema.h"
+#include "livello/schema.h"
 #include "stato_ingresso.h"
 #include "storia.h"
 

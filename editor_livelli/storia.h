@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "schema.h"
-#include "tratti.h"
+#include "livello/schema.h"
+#include "livello/tratti.h"
 
 struct CambioObiettivo {
     std::string prima;

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "schema.h"
+#include "livello/schema.h"
 
 // What the level file holds now, after a save or a load; an empty grid and
 // no objective when another level file is taken up, as at start-up.

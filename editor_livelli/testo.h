@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "schema.h"
+#include "livello/schema.h"
 
 // atoi's rules for a 32-bit int: leading white space, an optional sign,
 // digits up to the first other character; no digits read as 0. Unlike glibc's

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "trasferimento.h"
+#include "livello/trasferimento.h"
 
 // Messages go to standard error in one write each, so nothing waits in a
 // buffer and lines from one message never interleave with another's.

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "sistema.h"
+#include "livello/sistema.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "giornale.h"
-#include "obiettivo.h"
+#include "livello/giornale.h"
+#include "livello/obiettivo.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "schema.h"
+#include "livello/schema.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quanti)
 {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "schema.h"
+#include "livello/schema.h"
 #include "testo.h"
 
 namespace {

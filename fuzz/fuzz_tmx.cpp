@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "obiettivo.h"
-#include "sistema.h"
+#include "livello/obiettivo.h"
+#include "livello/sistema.h"
 #include "tmx.h"
 
 namespace {

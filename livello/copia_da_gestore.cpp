@@ -1,6 +1,6 @@
 // The copy from a handler: a temporary of its own beside the copy, its
 // bytes flushed, then the rename, then the folder flushed.
-#include "copia_da_gestore.h"
+#include "livello/copia_da_gestore.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "sistema.h"
-#include "trasferimento.h"
+#include "livello/sistema.h"
+#include "livello/trasferimento.h"
 
 namespace {
 

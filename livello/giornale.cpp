@@ -1,6 +1,6 @@
 // The journal's file: found, started, appended to, written afresh and
 // removed, always through the table of system calls.
-#include "giornale.h"
+#include "livello/giornale.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,8 +12,8 @@
 #include <sys/random.h>
 #include <unistd.h>
 
-#include "sistema.h"
-#include "trasferimento.h"
+#include "livello/sistema.h"
+#include "livello/trasferimento.h"
 
 namespace {
 

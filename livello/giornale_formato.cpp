@@ -5,9 +5,9 @@
 #include <cstring>
 #include <zlib.h>
 
-#include "giornale.h"
-#include "obiettivo.h"
-#include "tratti.h"
+#include "livello/giornale.h"
+#include "livello/obiettivo.h"
+#include "livello/tratti.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Reading a file whole: the guards against what would hang or flood the
 // reader, then the one read loop.
-#include "lettura.h"
+#include "livello/lettura.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <span>
 #include <thread>
 
-#include "sistema.h"
+#include "livello/sistema.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The objective after the grid: checking it, and the file's two parts.
-#include "obiettivo.h"
+#include "livello/obiettivo.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The font's pixels, digit by digit, most significant bit left.
-#include "pittura_cifre.h"
+#include "livello/pittura_cifre.h"
 
 #include <string>
 
-#include "cifre.h"
+#include "livello/cifre.h"
 
 int larghezza_numero(int numero, int scala)
 {

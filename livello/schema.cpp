@@ -1,5 +1,5 @@
 // Cell encoding and the grid's byte image.
-#include "schema.h"
+#include "livello/schema.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
 // The in-place write: the bytes over the old ones, the old ones back on a
 // failure, then fsync and close.
-#include "scrittura_sul_posto.h"
+#include "livello/scrittura_sul_posto.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <vector>
 
-#include "sistema.h"
-#include "trasferimento.h"
+#include "livello/sistema.h"
+#include "livello/trasferimento.h"
 
 namespace {
 

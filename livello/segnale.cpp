@@ -1,5 +1,5 @@
 // Ending the process by a signal from inside its own handler.
-#include "segnale.h"
+#include "livello/segnale.h"
 
 #include <csignal>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The real system calls, as the default table of file operations.
-#include "sistema.h"
+#include "livello/sistema.h"
 
 #include <acl/libacl.h>
 #include <attr/libattr.h>

@@ -1,5 +1,5 @@
 // Replacing a file: a temporary one beside the target, renamed over it.
-#include "sostituzione.h"
+#include "livello/sostituzione.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "sistema.h"
-#include "trasferimento.h"
+#include "livello/sistema.h"
+#include "livello/trasferimento.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The read and write loops, each written once for both kinds of call: at
 // the descriptor's offset (`dove` < 0) or at a given one.
-#include "trasferimento.h"
+#include "livello/trasferimento.h"
 
 #include <cerrno>
 
-#include "sistema.h"
+#include "livello/sistema.h"
 
 namespace {
 

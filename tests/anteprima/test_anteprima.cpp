@@ -19,7 +19,7 @@
 
 #include "pixel.h"
 #include "processo.h"
-#include "tavolozza.h"
+#include "livello/tavolozza.h"
 #include "xvfb.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "griglia.h"
 #include "opzioni.h"
 #include "pixel.h"
-#include "schema.h"
-#include "tavolozza.h"
+#include "livello/schema.h"
+#include "livello/tavolozza.h"
 #include "titolo.h"
 #include "vidaux.h"
 

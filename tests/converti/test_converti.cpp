@@ -25,10 +25,10 @@
 
 #include "pixel.h"
 #include "processo.h"
-#include "schema.h"
+#include "livello/schema.h"
 #include "schema_testo.h"
 #include "testi_prova.h"
-#include "sistema.h"
+#include "livello/sistema.h"
 #include "strati_compressi.h"
 #include "tmx.h"
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "schema.h"
+#include "livello/schema.h"
 #include "scrittura.h"
 #include "strati_compressi.h"
 #include "testi_prova.h"

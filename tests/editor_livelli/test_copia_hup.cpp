@@ -20,7 +20,7 @@
 #include "copia_hup.h"
 #include "file_livello.h"
 #include "processo.h"
-#include "schema.h"
+#include "livello/schema.h"
 #include "schema_testo.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "byte_vari.h"
 #include "messaggi_editor.h"
 #include "processo.h"
-#include "schema.h"
+#include "livello/schema.h"
 #include "schema_testo.h"
 
 namespace {

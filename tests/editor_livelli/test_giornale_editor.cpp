@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "giornale.h"
+#include "livello/giornale.h"
 #include "messaggi_editor.h"
 #include "processo.h"
 #include "schema_testo.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "processo.h"
-#include "schema.h"
+#include "livello/schema.h"
 #include "schema_testo.h"
 
 namespace {

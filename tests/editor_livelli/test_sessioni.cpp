@@ -11,7 +11,7 @@
 
 #include "messaggi_editor.h"
 #include "processo.h"
-#include "schema.h"
+#include "livello/schema.h"
 #include "schema_testo.h"
 
 namespace {

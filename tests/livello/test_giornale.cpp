@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "giornale.h"
+#include "livello/giornale.h"
 #include "operazioni_finte.h"
 #include "processo.h"
 

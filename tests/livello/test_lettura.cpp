@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "byte_vari.h"
-#include "lettura.h"
+#include "livello/lettura.h"
 #include "processo.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "obiettivo.h"
+#include "livello/obiettivo.h"
 #include "schema_testo.h"
 
 namespace {

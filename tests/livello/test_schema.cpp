@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "schema.h"
+#include "livello/schema.h"
 
 namespace {
 

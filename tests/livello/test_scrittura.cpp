@@ -16,10 +16,10 @@
 #include <unistd.h>
 
 #include "byte_vari.h"
-#include "copia_da_gestore.h"
+#include "livello/copia_da_gestore.h"
 #include "processo.h"
-#include "scrittura_sul_posto.h"
-#include "sistema.h"
+#include "livello/scrittura_sul_posto.h"
+#include "livello/sistema.h"
 
 namespace {
 

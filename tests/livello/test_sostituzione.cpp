@@ -21,7 +21,7 @@
 
 #include "operazioni_finte.h"
 #include "processo.h"
-#include "sostituzione.h"
+#include "livello/sostituzione.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "byte_vari.h"
 #include "operazioni_finte.h"
-#include "trasferimento.h"
+#include "livello/trasferimento.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "sistema.h"
+#include "livello/sistema.h"
 
 class ConOperazioni {
 public:

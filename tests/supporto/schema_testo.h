@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "schema.h"
+#include "livello/schema.h"
 #include "testi_prova.h"
 
 // A row as show prints it: `gruppo` (such as "1,2,3|") once for each of

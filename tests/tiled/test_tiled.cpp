@@ -22,7 +22,7 @@
 
 #include "pixel.h"
 #include "processo.h"
-#include "schema.h"
+#include "livello/schema.h"
 #include "schema_testo.h"
 #include "testi_prova.h"
 #include "tmx.h"

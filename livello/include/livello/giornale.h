@@ -83,7 +83,7 @@
 #include <string_view>
 #include <sys/types.h>
 
-#include "schema.h"
+#include "livello/schema.h"
 
 inline constexpr std::size_t LIMITE_GIORNALE = std::size_t{1} << 20;
 

@@ -28,7 +28,7 @@
 #include <string>
 #include <string_view>
 
-#include "schema.h"
+#include "livello/schema.h"
 
 enum class DifettoObiettivo {
     nessuno,

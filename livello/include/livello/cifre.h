@@ -3,7 +3,7 @@
 // reads on any colour of the palette. Plain bytes: no SDL, no libpng.
 #pragma once
 
-#include "tavolozza.h"
+#include "livello/tavolozza.h"
 
 // Digits 0-9, five rows of three pixels each, most significant bit left.
 inline constexpr unsigned char CIFRE[10][5] = {

@@ -31,8 +31,8 @@
 #include <cstddef>
 #include <string>
 
-#include "schema.h"
-#include "trasferimento.h"
+#include "livello/schema.h"
+#include "livello/trasferimento.h"
 
 inline constexpr int ATTESA_SCRITTORE_MS = 1000;
 

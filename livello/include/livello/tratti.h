@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "schema.h"
+#include "livello/schema.h"
 
 struct Tratto {
     std::uint16_t inizio;  // index of its first cell in the grid
