@@ -61,7 +61,7 @@ livello/giornale_formato.cpp ~  || !crc_giusto(b, pos, TESTA_VOCE + carico)) ~ )
 livello/giornale_formato.cpp ~ return static_cast<std::size_t>(ultimo - numero + 1) ~ return static_cast<std::size_t>(1) ~ a damaged journal counts one change lost, whatever follows
 livello/giornale.cpp ~ O_RDONLY | O_NOFOLLOW | O_NONBLOCK ~ O_RDONLY | O_NONBLOCK ~ a link at the journal's name is followed
 livello/giornale.cpp ~ operazioni_file().tronca(g.fd, static_cast<off_t>(g.lunghezza)) == 0 ~ false ~ half a record left in the journal
-livello/giornale.cpp ~ if (os.blocca(fd, LOCK_EX | LOCK_NB) != 0) { ~ if (false) { ~ a live editor's journal taken for a crashed one
+livello/giornale.cpp ~         esito = os.blocca(fd, LOCK_EX | LOCK_NB); ~         esito = 0; ~ a live editor's journal taken for a crashed one
 editor_livelli/giornale_editor.cpp ~         std::atexit(alla_fine); ~  ~ a clean end leaves the journal
 editor_livelli/copia_hup.cpp ~         togli_giornale_dal_gestore(protetta->giornale.gestore);<NL>        return; ~         return; ~ a written hang-up copy leaves the journal
 editor_livelli/ciclo.cpp ~             giornale_su_disco(); ~             (void)0; ~ a typed change not flushed before the prompt
