@@ -21,15 +21,10 @@ LivelloDiviso leggi_il_livello(const char* dentro, bool rigoroso, FileLetto& let
     letto = leggi_file(dentro, {DIMENSIONE_FILE_MASSIMA, true, nullptr});
     if (letto.errore != 0)
         esci(std::string("impossibile leggere ") + dentro + ": " + std::strerror(letto.errore));
-    LivelloDiviso diviso = dividi_livello(letto.byte);
-    if (letto.troncato)
-        diviso = {diviso.griglia, {}, false, {DifettoObiettivo::troppo_lungo, DIMENSIONE_FILE_MASSIMA}};
+    LivelloDiviso diviso = dividi_livello(letto.byte, letto.troncato);
     if (diviso.sembra_livello)
         return diviso;
-    const std::string perche = letto.troncato
-                                   ? "più di " + std::to_string(DIMENSIONE_FILE_MASSIMA) + " byte"
-                                   : std::string("dopo la griglia ") + descrivi(diviso.difetto.difetto) +
-                                         " al byte " + std::to_string(diviso.difetto.byte);
+    const std::string perche = perche_non_livello(diviso.difetto);
     if (rigoroso)
         esci(std::string(dentro) + ": non sembra un livello: " + perche);
     std::fprintf(stderr, "converti_livello: %s: non sembra un livello (%s): letti solo i primi %zu byte\n", dentro,

@@ -88,16 +88,11 @@ FileDaScrivere apri_per_salvare()
 // to be so once.
 LivelloDiviso dividi_file(const FileLetto& letto)
 {
-    LivelloDiviso diviso = dividi_livello(letto.byte);
-    if (letto.troncato)
-        diviso = {diviso.griglia, {}, false, {DifettoObiettivo::troppo_lungo, DIMENSIONE_FILE_MASSIMA}};
+    LivelloDiviso diviso = dividi_livello(letto.byte, letto.troncato);
     if (diviso.sembra_livello)
         return diviso;
-    const std::string perche = letto.troncato ? "pi\xC3\xB9 di " + std::to_string(DIMENSIONE_FILE_MASSIMA) + " byte"
-                                              : std::string("dopo la griglia ") + descrivi(diviso.difetto.difetto) +
-                                                    " al byte " + std::to_string(diviso.difetto.byte);
-    scrivi_errore(livello.nome + " non sembra un livello (" + perche + "): letti solo i primi " +
-                  std::to_string(DIMENSIONE_IMMAGINE) + " byte\n");
+    scrivi_errore(livello.nome + " non sembra un livello (" + perche_non_livello(diviso.difetto) +
+                  "): letti solo i primi " + std::to_string(DIMENSIONE_IMMAGINE) + " byte\n");
     return diviso;
 }
 

@@ -70,9 +70,14 @@ const char* descrivi(DifettoObiettivo difetto)
     return "?";
 }
 
-LivelloDiviso dividi_livello(std::string_view byte)
+LivelloDiviso dividi_livello(std::string_view byte, bool altro_dopo)
 {
     LivelloDiviso diviso{byte.substr(0, DIMENSIONE_IMMAGINE), {}, true, {DifettoObiettivo::nessuno, 0}};
+    if (altro_dopo) {
+        diviso.sembra_livello = false;
+        diviso.difetto = {DifettoObiettivo::troppo_lungo, DIMENSIONE_FILE_MASSIMA};
+        return diviso;
+    }
     if (byte.size() <= DIMENSIONE_IMMAGINE)
         return diviso;
     VerificaObiettivo verifica = verifica_obiettivo(byte.substr(DIMENSIONE_IMMAGINE));
@@ -84,6 +89,13 @@ LivelloDiviso dividi_livello(std::string_view byte)
     }
     diviso.obiettivo = std::string(byte.substr(DIMENSIONE_IMMAGINE));
     return diviso;
+}
+
+std::string perche_non_livello(const VerificaObiettivo& difetto)
+{
+    if (difetto.difetto == DifettoObiettivo::troppo_lungo)
+        return "pi\xC3\xB9 di " + std::to_string(DIMENSIONE_FILE_MASSIMA) + " byte";
+    return std::string("dopo la griglia ") + descrivi(difetto.difetto) + " al byte " + std::to_string(difetto.byte);
 }
 
 std::string byte_del_livello(const Schema& schema, std::string_view obiettivo)

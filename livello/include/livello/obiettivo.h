@@ -12,12 +12,19 @@
 //   (DifettoObiettivo::nessuno when it is one). descrivi(difetto) says it
 //   in a few Italian words, for a message.
 //
-// dividi_livello(byte)
+// dividi_livello(byte, altro_dopo)
 //   A level file's bytes as grid and objective. `griglia` is the first 7400
 //   bytes (all of them for a shorter file), pointing into `byte`. A file
 //   longer than DIMENSIONE_FILE_MASSIMA, or whose bytes after the grid are no
 //   objective, does not look like a level: `sembra_livello` false, the
 //   defect in `difetto`, and no objective (the grid is read all the same).
+//   `altro_dopo` says the bytes are only the start of a longer file, as a
+//   read stopped at DIMENSIONE_FILE_MASSIMA leaves them: no level then.
+//
+// perche_non_livello(difetto)
+//   Why a file that does not look like a level is none, in a few Italian
+//   words for a message: "più di 8400 byte", "dopo la griglia un a capo al
+//   byte 7406".
 //
 // byte_del_livello(schema, obiettivo)
 //   The file for the grid and the objective: the grid's 7400 bytes, then
@@ -53,6 +60,7 @@ struct LivelloDiviso {
     VerificaObiettivo difetto;  // of the bytes after the grid, as a file's offset
 };
 
-LivelloDiviso dividi_livello(std::string_view byte);
+LivelloDiviso dividi_livello(std::string_view byte, bool altro_dopo = false);
+std::string perche_non_livello(const VerificaObiettivo& difetto);
 
 std::string byte_del_livello(const Schema& schema, std::string_view obiettivo);
