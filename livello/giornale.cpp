@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <unistd.h>
 
+#include "accanto.h"
 #include "livello/sistema.h"
 #include "livello/trasferimento.h"
 
@@ -20,14 +19,6 @@ namespace {
 // The most a journal can hold: written afresh past the limit, it goes over
 // it by one record at most.
 constexpr std::size_t LETTURA_MASSIMA = 2 * LIMITE_GIORNALE;
-
-std::string cartella_di(const std::string& percorso)
-{
-    const std::size_t barra = percorso.rfind('/');
-    if (barra == std::string::npos)
-        return ".";
-    return barra == 0 ? "/" : percorso.substr(0, barra);
-}
 
 // Opens what has the name for reading only, so that nothing there is ever
 // written through: a link is refused (O_NOFOLLOW), a FIFO does not make
@@ -71,63 +62,11 @@ Ripresa leggi_da_descrittore(int fd)
     return leggi_giornale({reinterpret_cast<const unsigned char*>(byte.data()), static_cast<std::size_t>(letti)});
 }
 
-// Holds off the signals that end a process from a temporary file's
-// creation to its rename or removal, so none leaves it behind; one that
-// came meanwhile acts as the caller arranged once the mask is back.
-struct SegnaliTenuti {
-    sigset_t prima;
-    SegnaliTenuti()
-    {
-        sigset_t tenuti;
-        sigemptyset(&tenuti);
-        for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-            sigaddset(&tenuti, s);
-        ::pthread_sigmask(SIG_BLOCK, &tenuti, &prima);
-    }
-    ~SegnaliTenuti() { ::pthread_sigmask(SIG_SETMASK, &prima, nullptr); }
-    SegnaliTenuti(const SegnaliTenuti&) = delete;
-    SegnaliTenuti& operator=(const SegnaliTenuti&) = delete;
-};
-
-// A name beside NOME for the file being written, made with O_EXCL.
-int crea_temporaneo(const std::string& nome, std::string& temporaneo, mode_t permessi = 0600)
-{
-    static constexpr char CIFRE[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    const std::size_t barra = nome.rfind('/');
-    const std::string cartella = barra == std::string::npos ? "" : nome.substr(0, barra + 1);
-    std::string base = barra == std::string::npos ? nome : nome.substr(barra + 1);
-    base.resize(std::min(base.size(), std::size_t{NAME_MAX} - 7));
-    for (int tentativo = 0; tentativo < 100; ++tentativo) {
-        unsigned char caso[6] = {};
-        (void)!::getrandom(caso, sizeof caso, 0);
-        temporaneo = cartella + base + ".";
-        for (const unsigned char c : caso)
-            temporaneo += CIFRE[(c + static_cast<unsigned>(tentativo)) % (sizeof CIFRE - 1)];
-        const int fd = operazioni_file().apri(temporaneo.c_str(),
-                                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK, permessi);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 bool stesso_file(const std::string& nome, dev_t dispositivo, ino_t inode)
 {
     struct stat info {};
     return operazioni_file().stato_nome(nome.c_str(), &info) == 0 && info.st_dev == dispositivo &&
            info.st_ino == inode;
-}
-
-// A rename is on the disk once its folder is; a folder we may not read
-// cannot be flushed, and the rename stands all the same.
-void sincronizza_cartella(const std::string& nome)
-{
-    const OperazioniFile& os = operazioni_file();
-    const int fd = os.apri(cartella_di(nome).c_str(), O_RDONLY | O_DIRECTORY, 0);
-    if (fd < 0)
-        return;
-    (void)sincronizza(fd);
-    os.chiudi(fd);
 }
 
 // Puts the temporary at NOME: only where nothing is, unless NOME is still
@@ -160,7 +99,7 @@ int scrivi_al_posto(Giornale& g, const std::string& nome, const std::string& byt
     const OperazioniFile& os = operazioni_file();
     const SegnaliTenuti tenuti;
     std::string temporaneo;
-    const int fd = crea_temporaneo(nome, temporaneo);
+    const int fd = crea_accanto(nome, false, O_RDWR | O_NONBLOCK, 0600, temporaneo);
     if (fd < 0)
         return errno;
     int errore = 0;
@@ -174,7 +113,7 @@ int scrivi_al_posto(Giornale& g, const std::string& nome, const std::string& byt
         os.chiudi(fd);
         return errore;
     }
-    sincronizza_cartella(nome);
+    (void)sincronizza_cartella(nome);
     if (g.fd >= 0)
         os.chiudi(g.fd);
     g.fd = fd;
@@ -332,7 +271,7 @@ int scrivi_senza_sostituire(const std::string& nome, std::string_view byte, mode
     const OperazioniFile& os = operazioni_file();
     const SegnaliTenuti tenuti;
     std::string temporaneo;
-    const int fd = crea_temporaneo(nome, temporaneo, permessi);
+    const int fd = crea_accanto(nome, false, O_RDWR | O_NONBLOCK, permessi, temporaneo);
     if (fd < 0)
         return errno;
     int errore = scrivi_tutto(fd, byte.data(), byte.size()) && sincronizza(fd) ? 0 : errno;
@@ -344,7 +283,7 @@ int scrivi_senza_sostituire(const std::string& nome, std::string_view byte, mode
         (void)os.cancella(temporaneo.c_str());
         return errore;
     }
-    sincronizza_cartella(nome);
+    (void)sincronizza_cartella(nome);
     return 0;
 }
 

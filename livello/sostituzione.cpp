@@ -6,29 +6,17 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
-#include <pthread.h>
 #include <string>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "accanto.h"
 #include "livello/sistema.h"
 #include "livello/trasferimento.h"
 
 namespace {
 
 constexpr int MAX_COLLEGAMENTI = 40;  // as the kernel follows at most
-constexpr std::size_t SUFFISSO = 7;   // ".XXXXXX"
-// What ends a process from outside: held off while the temporary exists.
-constexpr int SEGNALI[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-std::string cartella_di(const std::string& percorso)
-{
-    const std::size_t barra = percorso.rfind('/');
-    if (barra == std::string::npos)
-        return ".";
-    return barra == 0 ? "/" : percorso.substr(0, barra);
-}
 
 struct Destinazione {
     std::string percorso;  // empty when the chain cannot be followed
@@ -97,28 +85,6 @@ int errno_o_eio()
     return errno != 0 ? errno : EIO;
 }
 
-// Creates the temporary file beside `bersaglio`, its name in `temporaneo`.
-int crea_temporaneo(const std::string& bersaglio, mode_t permessi, std::string& temporaneo)
-{
-    const std::string cartella = cartella_di(bersaglio);
-    const std::size_t barra = bersaglio.rfind('/');
-    std::string base = barra == std::string::npos ? bersaglio : bersaglio.substr(barra + 1);
-    base.resize(std::min(base.size(), std::size_t{NAME_MAX} - 1 - SUFFISSO));
-    const std::string radice = cartella + "/." + base + ".";
-    static constexpr char CIFRE[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    for (int tentativo = 0; tentativo < 100; ++tentativo) {
-        unsigned char caso[SUFFISSO - 1] = {};
-        (void)!::getrandom(caso, sizeof caso, 0);
-        temporaneo = radice;
-        for (const unsigned char c : caso)
-            temporaneo += CIFRE[(c + static_cast<unsigned>(tentativo)) % (sizeof CIFRE - 1)];
-        const int fd = operazioni_file().apri(temporaneo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, permessi);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 // The old file's owner and group as far as we may give them, its ACL and
 // extended attributes as far as the system keeps them, and its mode. The
 // mode comes last: giving the owner clears the set-id bits, and an ACL
@@ -144,20 +110,6 @@ void come_il_vecchio(int fd, const std::string& temporaneo, const Destinazione& 
         os.chiudi(originale);
     }
     (void)os.cambia_modo(fd, vecchio.st_mode & 07777);
-}
-
-// A rename is on the disk once the directory that holds it is. A folder
-// we may write in but not read cannot be opened to be flushed: the rename
-// stands all the same, as it would for any other program.
-int sincronizza_cartella(const std::string& bersaglio)
-{
-    const OperazioniFile& os = operazioni_file();
-    const int fd = os.apri(cartella_di(bersaglio).c_str(), O_RDONLY | O_DIRECTORY, 0);
-    if (fd < 0)
-        return 0;
-    const int errore = sincronizza(fd) ? 0 : errno;
-    os.chiudi(fd);
-    return errore;
 }
 
 // Writes, flushes and renames the temporary over `bersaglio`; on failure
@@ -193,23 +145,20 @@ Sostituzione sostituisci_file(const char* nome, std::string_view contenuto)
         if (esito.errore != 0)
             return esito;
     }
-    sigset_t tenuti, prima;
-    sigemptyset(&tenuti);
-    for (const int s : SEGNALI)
-        sigaddset(&tenuti, s);
-    ::pthread_sigmask(SIG_BLOCK, &tenuti, &prima);
-    // A new file: 0666, narrowed by the umask as any create is. In place of
-    // an old one: private until it has the old one's owner and mode.
-    std::string temporaneo;
-    const int fd = crea_temporaneo(meta.percorso, meta.esiste ? 0600 : 0666, temporaneo);
-    if (fd < 0) {
-        esito.errore = errno;
-    } else {
-        if (meta.esiste)
-            come_il_vecchio(fd, temporaneo, meta, esito);
-        esito.errore = scrivi_e_rinomina(fd, temporaneo, meta.percorso, contenuto);
+    {
+        const SegnaliTenuti tenuti;
+        // A new file: 0666, narrowed by the umask as any create is. In place
+        // of an old one: private until it has the old one's owner and mode.
+        std::string temporaneo;
+        const int fd = crea_accanto(meta.percorso, true, O_WRONLY, meta.esiste ? 0600 : 0666, temporaneo);
+        if (fd < 0) {
+            esito.errore = errno;
+        } else {
+            if (meta.esiste)
+                come_il_vecchio(fd, temporaneo, meta, esito);
+            esito.errore = scrivi_e_rinomina(fd, temporaneo, meta.percorso, contenuto);
+        }
     }
-    ::pthread_sigmask(SIG_SETMASK, &prima, nullptr);
     if (esito.errore != 0) {
         esito.acl = esito.attributi = 0;  // nothing was replaced
         return esito;

@@ -97,12 +97,12 @@ anteprima_livello/griglia.cpp ~ k < COLONNE ? k * LATO : larghezza - 1 ~ k * LAT
 anteprima_livello/finestra.cpp ~ evento.key.keysym.sym == SDLK_g ~ evento.key.keysym.sym == SDLK_h ~ g does not toggle the grid
 anteprima_livello/uscita_bmp.cpp ~         return true;  // as mktemp leaves it ~         return false; ~ --bmp refuses an empty OUT
 livello/sostituzione.cpp ~     if (errore != 0)<NL>        (void)os.cancella(temporaneo.c_str()); ~     if (false)<NL>        (void)os.cancella(temporaneo.c_str()); ~ a failed replacement leaves its temporary file
-livello/sostituzione.cpp ~ O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW ~ O_WRONLY | O_CREAT ~ the temporary file written through a link planted at its name
+livello/accanto.cpp ~ modi | O_CREAT | O_EXCL | O_NOFOLLOW ~ modi | O_CREAT ~ the temporary file written through a link planted at its name
 livello/sostituzione.cpp ~             come_il_vecchio(fd, temporaneo, meta, esito); ~             (void)come_il_vecchio; ~ a replaced file loses its mode, owner, ACL and attributes
 livello/sostituzione.cpp ~ scrivi_e_rinomina(fd, temporaneo, meta.percorso, contenuto) ~ scrivi_e_rinomina(fd, temporaneo, nome, contenuto) ~ a link replaced by a plain file
-livello/sostituzione.cpp ~     ::pthread_sigmask(SIG_BLOCK, &tenuti, &prima); ~     ::pthread_sigmask(SIG_BLOCK, nullptr, &prima); ~ an ending signal leaves the temporary file
+livello/accanto.cpp ~     ::pthread_sigmask(SIG_BLOCK, &tenuti, &prima); ~     ::pthread_sigmask(SIG_BLOCK, nullptr, &prima); ~ an ending signal leaves the temporary file
 livello/sostituzione.cpp ~         esito.errore = rifiutato(meta); ~         esito.errore = 0 * rifiutato(meta); ~ a device, a FIFO or a read-only file replaced
-livello/sostituzione.cpp ~     base.resize(std::min(base.size(), std::size_t{NAME_MAX} - 1 - SUFFISSO));<NL> ~ <NL> ~ a long target name makes the temporary name too long
+livello/accanto.cpp ~     base.resize(std::min(base.size(), std::size_t{NAME_MAX} - (punto ? 1 : 0) - SUFFISSO));<NL> ~ <NL> ~ a long target name makes the temporary name too long
 livello/scrittura_sul_posto.cpp ~     riuscito = riuscito && sincronizza(file.fd); ~     (void)0; ~ a save said done before it is on the disk
 converti_livello/tmx_tileset.cpp ~     if (gid & BIT_CAPOVOLTA) ~     if (false) ~ a flipped tile read as its value
 converti_livello/decodifica.cpp ~ 16 + MAX_WBITS ~ MAX_WBITS ~ gzip layers not read
@@ -128,7 +128,7 @@ converti_livello/decodifica.cpp ~         if (uguali > 0)<NL>            return 
 converti_livello/scrittura.cpp ~ esito.acl == 0         ? "gli attributi estesi" ~ esito.acl == 0         ? "l'ACL" ~ a lost attribute said to be the ACL
 editor_livelli/file_livello.cpp ~ byte_del_livello(schema, obiettivo) ~ byte_del_livello(schema, {}) ~ save drops the objective
 editor_livelli/file_livello.cpp ~     imposta_obiettivo(diviso.obiettivo); ~  ~ load keeps the objective the file does not have
-editor_livelli/file_livello.cpp ~     if (letto.troncato)<NL>        diviso = { ~     if (false)<NL>        diviso = { ~ a file longer than any level read as one
+livello/obiettivo.cpp ~     if (altro_dopo) { ~     if (false && altro_dopo) { ~ a file longer than any level read as one
 editor_livelli/storia.cpp ~     imposta_obiettivo(dopo ? passo.obiettivo->dopo : passo.obiettivo->prima); ~  ~ undo leaves the objective as it is
 editor_livelli/su_disco.cpp ~ != 0 || obiettivo_modificato(); ~ != 0; ~ an objective not saved is no unsaved work
 editor_livelli/copia_hup.cpp ~ return DIMENSIONE_IMMAGINE + quanti; ~ return DIMENSIONE_IMMAGINE; ~ the hang-up copy without the objective
