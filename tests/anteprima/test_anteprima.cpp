@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "pixel.h"
+#include "pixel_x11.h"
 #include "processo.h"
 #include "livello/tavolozza.h"
 #include "xvfb.h"

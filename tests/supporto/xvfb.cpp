@@ -96,18 +96,3 @@ std::string punta_finestra(const std::string& classe)
     xdotool({"mousemove", "--sync", "--window", finestra, "10", "10"});
     return finestra;
 }
-
-Rgb pixel_finestra(const std::string& finestra, int x, int y)
-{
-    const std::string ritaglio = "1x1+" + std::to_string(x) + "+" + std::to_string(y);
-    Avvio avvio{{"/usr/bin/import", "-window", finestra, "-crop", ritaglio, "-depth", "8", "txt:-"}, "", "", {}};
-    avvio.limite = std::chrono::seconds(20);  // it waits for ever on a window that is gone
-    const Esito esito = esegui(avvio);
-    // "0,0: (200,76,12)  #C84C0C  srgb(200,76,12)"
-    Rgb c{-1, -1, -1};
-    const std::size_t aperta = esito.uscita.find("0,0: (");
-    if (esito.stato != 0 || aperta == std::string::npos ||
-        std::sscanf(esito.uscita.c_str() + aperta, "0,0: (%d,%d,%d)", &c.r, &c.g, &c.b) != 3)
-        return {-1, -1, -1};
-    return c;
-}

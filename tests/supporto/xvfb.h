@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <string>
-#include <ostream>
 #include <vector>
 
 #include <sys/types.h>
@@ -31,19 +30,6 @@ private:
 
 // Runs xdotool on the current DISPLAY; what it printed, or "" on failure.
 std::string xdotool(std::vector<std::string> argomenti);
-
-// The colour (r, g, b) of pixel (x, y) of a window, as the X server shows
-// it, read with ImageMagick's import; {-1, -1, -1} on failure.
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-Rgb pixel_finestra(const std::string& finestra, int x, int y);
-
-inline std::ostream& operator<<(std::ostream& o, const Rgb& c)
-{
-    return o << c.r << "," << c.g << "," << c.b;
-}
 
 // Waits until a window of this class is on screen and puts the pointer in it:
 // with no window manager the keyboard goes to the window under the pointer.
