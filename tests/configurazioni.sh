@@ -35,6 +35,6 @@ for parte in livello editor_livelli; do
     fi
 done
 
-# The whole tree with clang, tests included, is the fuzz preset's build
-# (warnings as errors), which the test command makes after this suite.
+# The whole tree with clang, tests included, is the asan preset's build
+# (warnings as errors), which the test command makes beside this one.
 echo "vidaux alone, and the editor alone with its tests"

@@ -3,9 +3,11 @@
 # with cc and pkg-config, one with CMake's find_package that keeps its own
 # SDL variables, one against the build tree itself, and a shared object
 # (a plugin) with the archive linked in. Every program must run.
-# Usage: consumatori.sh BUILD_DIR LIBDIR "C_FLAGS"
+# The games are built with the build's own C compiler and flags, so that a
+# sanitized archive finds its runtime.
+# Usage: consumatori.sh BUILD_DIR LIBDIR C_COMPILER "C_FLAGS"
 set -euo pipefail
-build=$1 libdir=$2 cflags=${3:-}
+build=$1 libdir=$2 cc=$3 cflags=${4:-}
 qui=$(cd "$(dirname "$0")" && pwd)
 lavoro=$(mktemp -d)
 trap 'rm -rf "$lavoro"' EXIT
@@ -29,21 +31,21 @@ export SDL_VIDEODRIVER=dummy
 # shellcheck disable=SC2086 # the flags are a list of words
 PKG_CONFIG_PATH=$prefisso/$libdir/pkgconfig
 export PKG_CONFIG_PATH
-cc -std=c99 -Wall -Wextra -Werror $cflags "$qui/consumatore.c" -o "$lavoro/con_pkgconfig" \
+"$cc" -std=c99 -Wall -Wextra -Werror $cflags "$qui/consumatore.c" -o "$lavoro/con_pkgconfig" \
     $(pkg-config --cflags --libs vidaux)
 [ "$("$lavoro/con_pkgconfig")" = ok ]
 
 cmake -S "$qui/consumatore_cmake" -B "$lavoro/b" -DCMAKE_PREFIX_PATH="$prefisso" \
-    -DCMAKE_C_FLAGS="$cflags" -DCMAKE_EXE_LINKER_FLAGS="$cflags" >/dev/null
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$cflags" -DCMAKE_EXE_LINKER_FLAGS="$cflags" >/dev/null
 cmake --build "$lavoro/b" >/dev/null
 [ "$("$lavoro/b/consumatore")" = ok ]
 
 cmake -S "$qui/consumatore_cmake" -B "$lavoro/albero" -Dvidaux_DIR="$build/vidaux" \
-    -DCMAKE_C_FLAGS="$cflags" -DCMAKE_EXE_LINKER_FLAGS="$cflags" >/dev/null
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$cflags" -DCMAKE_EXE_LINKER_FLAGS="$cflags" >/dev/null
 cmake --build "$lavoro/albero" >/dev/null
 [ "$("$lavoro/albero/consumatore")" = ok ]
 
 # shellcheck disable=SC2086
-cc -shared -fPIC $cflags "$qui/plugin.c" -o "$lavoro/plugin.so" $(pkg-config --cflags --libs vidaux)
+"$cc" -shared -fPIC $cflags "$qui/plugin.c" -o "$lavoro/plugin.so" $(pkg-config --cflags --libs vidaux)
 nm -D --defined-only "$lavoro/plugin.so" | grep -q ' T get_fps$'
 echo "consumers built and ran: pkg-config, find_package, the build tree, a plugin"
