@@ -15,6 +15,9 @@ build=${1:-$radice/build/pacchetto}
 # CMake reads no CPPFLAGS; the release's -O3 -DNDEBUG come after them.
 cd "$radice"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# The package strips every program and the archive, and makes no package of
+# debug symbols: debug information would be built only to be thrown away.
+export DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g
 bandiere() { dpkg-buildflags --get "$1"; }
 cflags="$(bandiere CPPFLAGS) $(bandiere CFLAGS)"
 cxxflags="$(bandiere CPPFLAGS) $(bandiere CXXFLAGS)"
