@@ -380,14 +380,16 @@ protected:
         ASSERT_FALSE(finestra.empty()) << programma->errori();
     }
 
-    // The centre of a tile on screen; waits for it to take the colour.
-    bool diventa(int riga, int colonna, Colore atteso, std::chrono::milliseconds limite = 5s)
+    // The centre of a tile on screen; waits for it to take the colour. The
+    // limit is for a loaded two-core machine, where the sanitized preview
+    // beside the other tests takes seconds to draw its first frame.
+    bool diventa(int riga, int colonna, Colore atteso, std::chrono::milliseconds limite = LIMITE_DISEGNO)
     {
         return punto_diventa(colonna * 16 + 8, riga * 16 + 8, atteso, limite);
     }
 
     // Pixel (x, y) of the window; waits for it to take the colour.
-    bool punto_diventa(int px, int py, Colore atteso, std::chrono::milliseconds limite = 5s)
+    bool punto_diventa(int px, int py, Colore atteso, std::chrono::milliseconds limite = LIMITE_DISEGNO)
     {
         const Rgb voluto{atteso.r, atteso.g, atteso.b};
         const auto scadenza = std::chrono::steady_clock::now() + limite;
@@ -397,7 +399,7 @@ protected:
                 return true;
             if (std::chrono::steady_clock::now() >= scadenza) {
                 ADD_FAILURE() << "pixel " << px << "," << py << " (tile " << py / 16 << "," << px / 16 << ") is "
-                              << visto << ", not " << voluto;
+                              << visto << ", not " << voluto << ", after " << limite.count() << " ms";
                 return false;
             }
             std::this_thread::sleep_for(20ms);
@@ -406,14 +408,17 @@ protected:
 
     bool titolo_diventa(const std::string& atteso)
     {
+        const auto scadenza = std::chrono::steady_clock::now() + LIMITE_DISEGNO;
         std::string titolo;
-        for (int i = 0; i < 100; ++i) {
+        for (;;) {
             titolo = xdotool({"getwindowname", finestra});
             if (titolo == atteso + "\n")
                 return true;
+            if (std::chrono::steady_clock::now() >= scadenza)
+                break;
             std::this_thread::sleep_for(50ms);
         }
-        ADD_FAILURE() << "title is " << titolo;
+        ADD_FAILURE() << "title is " << titolo << " after " << LIMITE_DISEGNO.count() << " s";
         return false;
     }
 };

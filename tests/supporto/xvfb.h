@@ -11,6 +11,8 @@
 // two-core machine with the sanitizers.
 inline constexpr std::chrono::seconds LIMITE_XVFB{30};
 inline constexpr std::chrono::seconds LIMITE_FINESTRA{30};
+// How long a window may take to show what it draws.
+inline constexpr std::chrono::seconds LIMITE_DISEGNO{20};
 
 class Xvfb {
 public:
