@@ -26,7 +26,7 @@ ldflags=$(bandiere LDFLAGS)
 # The prefix is /usr at configure time, so the library, its pkg-config file
 # and its CMake package take Debian's multiarch folder (lib/x86_64-linux-gnu).
 cmake -S "$radice" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DLIVELLI_TESTS=OFF -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
+    -DLIVELLI_TESTS=OFF -DLIVELLI_BENCH=OFF -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
     -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >/dev/null
 
