@@ -385,6 +385,47 @@ TEST(StoryAlTerminale, UscireConUnObiettivoNonSalvatoChiede)
     }
 }
 
+// A level made elsewhere may carry escape sequences in its objective: story
+// shows each control character as a printable escape, and the objective
+// stays byte for byte in the file saved after it.
+TEST(StoryAlTerminale, NessunCarattereDiControlloAlTerminale)
+{
+    const struct {
+        const char* nome;
+        std::string obiettivo;
+        std::string mostrato;
+    } casi[] = {
+        {"clipboard write", "a\x1b]52;c;ZWNobyBjaWFv\x07" "b", "a\\x1b]52;c;ZWNobyBjaWFv\\x07b"},
+        {"window title", "\x1b]0;titolo\x1b\\", "\\x1b]0;titolo\\x1b\\\\"},
+        {"colours and cursor", "\x1b[31mrosso\x1b[2J\x1b[H", "\\x1b[31mrosso\\x1b[2J\\x1b[H"},
+        {"every other C0 byte, tab, DEL", "\x01\x08\t\x0b\x0c\x1f\x7f.", "\\x01\\x08\\t\\x0b\\x0c\\x1f\\x7f."},
+        {"C1 controls in UTF-8", "\xc2\x9b" "31m\xc2\x9d" "0;x\xc2\x80\xc2\x9f", "\\u009b31m\\u009d0;x\\u0080\\u009f"},
+        {"a backslash typed", "C:\\x1b", "C:\\\\x1b"},
+        {"printable text, accents", "Trova la porta " + A_GRAVE + EURO, "Trova la porta " + A_GRAVE + EURO},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        CartellaTemporanea cartella;
+        scrivi_file(cartella.file("level.map"), livello(GRIGLIA, caso.obiettivo));
+        Terminale t({EDITOR_LIVELLI, "level.map"}, cartella.percorso());
+        ASSERT_TRUE(t.attendi("input@1> ")) << t.schermo();
+        const std::size_t prima = t.errori().size();
+        t.digita("story\r");
+        ASSERT_TRUE(t.attendi("input@1> ")) << t.schermo();
+        // What story printed, whole: the prompt comes after it.
+        EXPECT_EQ(t.errori().substr(prima), caso.mostrato + "\n");
+        for (const char c : t.errori())
+            EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f)
+                << "control byte " << static_cast<int>(static_cast<unsigned char>(c)) << " in " << t.errori();
+        EXPECT_EQ(t.schermo().find(caso.obiettivo), std::string::npos);
+        t.digita("fill 5 9,9,9\rsave\r");
+        ASSERT_TRUE(t.attendi("vuoi sovrascriverlo? ")) << t.schermo();
+        t.digita("y\rquit\r");
+        EXPECT_EQ(t.fine(), 255);
+        EXPECT_EQ(contenuto_file(cartella.file("level.map")), livello(GRIGLIA, caso.obiettivo));
+    }
+}
+
 TEST(StoryHup, LaCopiaPortaLObiettivo)
 {
     const std::string salvato = livello(GRIGLIA, "sul disco");
