@@ -705,6 +705,12 @@ TEST(Converti, UnObiettivoSbagliatoNellaMappaERifiutato)
          "(un a capo al byte 1)"},
         {"a control character", con_proprieta("<property name=\"obiettivo\" value=\"a&#1;b\"/>"),
          "proprietà \"obiettivo\": un carattere di controllo al byte 1, che una mappa di Tiled non può tenere"},
+        {"a NUL by reference", con_proprieta("<property name=\"obiettivo\" value=\"Trova&#0;la porta\"/>"),
+         "XML non valido: un riferimento al carattere NUL, che XML non ammette (byte "},
+        {"a NUL by reference in the text",
+         con_proprieta("<property name=\"obiettivo\">Trova&#x00;la porta</property>"), "carattere NUL"},
+        {"a NUL by reference, zeros ahead", con_proprieta("<property name=\"obiettivo\" value=\"&#0000;\"/>"),
+         "carattere NUL"},
         {"not UTF-8", con_proprieta("<property name=\"obiettivo\" value=\"caff\xE8\"/>"), "non è un obiettivo"},
         {"another type", con_proprieta("<property name=\"obiettivo\" type=\"int\" value=\"3\"/>"),
          "proprietà \"obiettivo\": di tipo int, non string"},
@@ -714,13 +720,37 @@ TEST(Converti, UnObiettivoSbagliatoNellaMappaERifiutato)
     CartellaTemporanea cartella;
     scrivi_file(cartella.file("out.map"), "vecchio");
     for (const auto& caso : casi) {
+        for (const bool rigoroso : {false, true}) {
+            SCOPED_TRACE(std::string(caso.caso) + (rigoroso ? ", --rigoroso" : ""));
+            scrivi_file(cartella.file("m.tmx"), caso.mappa);
+            std::vector<std::string> argomenti{CONVERTI_LIVELLO, "m.tmx", "out.map"};
+            if (rigoroso)
+                argomenti.insert(argomenti.begin() + 1, "--rigoroso");
+            const Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
+            EXPECT_EQ(esito.stato, 1);
+            EXPECT_TRUE(esito.errori.starts_with("converti_livello: m.tmx: ")) << esito.errori;
+            EXPECT_NE(esito.errori.find(caso.messaggio), std::string::npos) << esito.errori;
+            EXPECT_EQ(contenuto_file(cartella.file("out.map")), "vecchio");
+        }
+    }
+    // What only looks like a NUL reference is none: a comment's or a CDATA
+    // section's text, a reference to '(' written with a zero ahead.
+    const struct {
+        const char* caso;
+        std::string mappa;
+        std::string obiettivo;
+    } buoni[] = {
+        {"in a comment", con(con_proprieta("<property name=\"obiettivo\" value=\"x\"/>"), "<map ",
+                             "<!-- &#0; --><map "), "x"},
+        {"in CDATA", con_proprieta("<property name=\"obiettivo\"><![CDATA[a&#0;b]]></property>"), "a&#0;b"},
+        {"a zero ahead", con_proprieta("<property name=\"obiettivo\" value=\"&#040;&#x028;\"/>"), "(("},
+    };
+    for (const auto& caso : buoni) {
         SCOPED_TRACE(caso.caso);
         scrivi_file(cartella.file("m.tmx"), caso.mappa);
-        const Esito esito = converti(cartella, "m.tmx", "out.map");
-        EXPECT_EQ(esito.stato, 1);
-        EXPECT_TRUE(esito.errori.starts_with("converti_livello: m.tmx: ")) << esito.errori;
-        EXPECT_NE(esito.errori.find(caso.messaggio), std::string::npos) << esito.errori;
-        EXPECT_EQ(contenuto_file(cartella.file("out.map")), "vecchio");
+        const Esito esito = esegui({{CONVERTI_LIVELLO, "--rigoroso", "m.tmx", "out.map"}, "", cartella.percorso(), {}});
+        EXPECT_EQ(esito.stato, 0) << esito.errori;
+        EXPECT_EQ(contenuto_file(cartella.file("out.map")), immagine_come_testo(Schema{}) + caso.obiettivo);
     }
 }
 
