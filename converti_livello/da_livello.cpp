@@ -47,6 +47,7 @@ void da_livello_a_tmx(const char* dentro, const char* fuori, const OpzioniConver
     if (const std::size_t dove = fuori_da_xml(diviso.obiettivo); dove != std::string::npos)
         esci(std::string(dentro) + ": l'obiettivo ha un carattere di controllo al byte " +
              std::to_string(DIMENSIONE_IMMAGINE + dove) + ", che una mappa di Tiled non può tenere");
+    controlla_al_posto(fuori);
     if (tessere == nullptr)
         scrivi_tessere(cartella_di(fuori));
     scrivi_al_posto(fuori, tmx_del_livello(schema, tessere == nullptr ? "" : tessere, diviso.obiettivo));

@@ -60,6 +60,12 @@ void scrivi_al_posto(const char* file, std::string_view contenuto)
     std::fputs(avviso_perdite(file, esito).c_str(), stderr);
 }
 
+void controlla_al_posto(const char* file)
+{
+    if (const int errore = rifiuto_sostituzione(file); errore != 0)
+        esci(std::string("impossibile scrivere ") + file + ": " + std::strerror(errore));
+}
+
 void scrivi_tessere(const std::string& cartella)
 {
     for (const char* nome : tessere_mancanti(cartella))

@@ -14,6 +14,12 @@
 // attributes could not be kept is said (avviso_perdite) and the work goes on.
 void scrivi_al_posto(const char* file, std::string_view contenuto);
 
+// Ends the converter, as scrivi_al_posto would, when `file` could not be
+// replaced (a directory, a FIFO, a device, a file the user may not write):
+// asked before the tileset pictures are written, so a refused conversion
+// writes nothing.
+void controlla_al_posto(const char* file);
+
 // What a replacement that succeeded could not keep of the old file, as the
 // converter says it ("converti_livello: FILE: sostituito senza l'ACL del
 // vecchio file: ...\n", the ACL's error first when both are lost); empty

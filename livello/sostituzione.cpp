@@ -166,3 +166,11 @@ Sostituzione sostituisci_file(const char* nome, std::string_view contenuto)
     esito.errore = sincronizza_cartella(meta.percorso);
     return esito;
 }
+
+int rifiuto_sostituzione(const char* nome)
+{
+    const Destinazione meta = destinazione(nome);
+    if (meta.percorso.empty())
+        return meta.errore;
+    return meta.esiste ? rifiutato(meta) : 0;
+}

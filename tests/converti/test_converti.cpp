@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <png.h>
 #include <pugixml.hpp>
@@ -283,6 +284,42 @@ TEST(Converti, UnOutCheNonEUnFileRegolareResta)
     EXPECT_EQ(esito.stato, 1);
     EXPECT_EQ(esito.errori, impossibile_scrivere("tubo.map", ENOTSUP));
     EXPECT_TRUE(fs::is_fifo(cartella.file("tubo.map")));
+}
+
+// A map that cannot be written is known before the tileset pictures are:
+// the refused conversion leaves the folder as it was.
+TEST(Converti, UnaMappaRifiutataNonScriveLeFigure)
+{
+    const struct {
+        const char* caso;
+        std::function<void(const std::string&)> fai;
+        int errore;
+    } casi[] = {
+        {"a directory", [](const std::string& out) { fs::create_directory(out); }, EISDIR},
+        {"a FIFO", [](const std::string& out) { ASSERT_EQ(::mkfifo(out.c_str(), 0666), 0); }, ENOTSUP},
+        {"a link to a directory",
+         [](const std::string& out) {
+             fs::create_directory(out + ".d");
+             fs::create_symlink(fs::path(out + ".d").filename(), out);
+         },
+         EISDIR},
+    };
+    for (const auto& caso : casi) {
+        for (const bool rigoroso : {false, true}) {
+            SCOPED_TRACE(std::string(caso.caso) + (rigoroso ? ", --rigoroso" : ""));
+            CartellaTemporanea cartella;
+            scrivi_file(cartella.file("l.map"), immagine_come_testo(livelli_di_prova()[2]));
+            caso.fai(cartella.file("m.tmx"));
+            const int prima = cartella.voci();
+            std::vector<std::string> argomenti{CONVERTI_LIVELLO, "l.map", "m.tmx"};
+            if (rigoroso)
+                argomenti.insert(argomenti.begin() + 1, "--rigoroso");
+            const Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
+            EXPECT_EQ(esito.stato, 1);
+            EXPECT_EQ(esito.errori, impossibile_scrivere("m.tmx", caso.errore));
+            EXPECT_EQ(cartella.voci(), prima);  // no picture, no temporary file
+        }
+    }
 }
 
 TEST(Converti, UnDispositivoDietroILegamiResta)

@@ -33,6 +33,14 @@
 //     leave it behind; the caller's signal mask is back on return, and one
 //     that came meanwhile then acts as the caller arranged (its handler,
 //     or the end of the process, with NAME whole). No handler is touched.
+//
+// rifiuto_sostituzione(nome)
+//   What sostituisci_file would refuse NAME for before writing anything (a
+//   chain of links that cannot be followed, a directory, a device, a FIFO,
+//   a socket, a file the user may not write), as that errno; 0 when it would
+//   go ahead, a NAME not there yet included. A caller that writes other
+//   files before NAME asks this first, so a refused NAME leaves none of
+//   them written.
 #pragma once
 
 #include <string_view>
@@ -44,3 +52,4 @@ struct Sostituzione {
 };
 
 Sostituzione sostituisci_file(const char* nome, std::string_view contenuto);
+int rifiuto_sostituzione(const char* nome);
