@@ -14,9 +14,18 @@
 int main(int argc, char** argv)
 {
     const OpzioniLette lette = leggi_opzioni(argc, argv);
-    if (lette.richiesta != Richiesta::MOSTRA) {
-        std::fputs(USO, lette.richiesta == Richiesta::AIUTO ? stdout : stderr);
-        return lette.richiesta == Richiesta::AIUTO ? 0 : 1;
+    switch (lette.richiesta) {
+    case Richiesta::AIUTO:
+        std::fputs(USO, stdout);
+        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+    case Richiesta::VERSIONE:
+        std::fputs("anteprima_livello " LIVELLI_VERSIONE "\n", stdout);
+        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+    case Richiesta::SBAGLIATA:
+        std::fprintf(stderr, "anteprima_livello: %s\n%s", lette.sbaglio.c_str(), USO);
+        return 1;
+    case Richiesta::MOSTRA:
+        break;
     }
     const Opzioni& opzioni = lette.opzioni;
     // Past a size limit the BMP's write must fail and be reported.

@@ -9,19 +9,23 @@ OpzioniLette leggi_opzioni(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string_view argomento = argv[i];
         if (argomento == "-h" || argomento == "--help")
-            return {Richiesta::AIUTO, opzioni};
+            return {Richiesta::AIUTO, opzioni, {}};
+        if (argomento == "--version")
+            return {Richiesta::VERSIONE, opzioni, {}};
         if (argomento == "--bmp" && i + 1 < argc)
             opzioni.bmp = argv[++i];
+        else if (argomento == "--bmp")
+            return {Richiesta::SBAGLIATA, opzioni, "l'opzione '--bmp' richiede un argomento"};
         else if (argomento == "--segui")
             opzioni.segui = true;
         else if (argomento == "--griglia")
             opzioni.griglia = true;
         else if (argomento.starts_with("-"))
-            return {Richiesta::SBAGLIATA, opzioni};
+            return {Richiesta::SBAGLIATA, opzioni, "opzione non riconosciuta '" + std::string(argomento) + "'"};
         else
             opzioni.file = argv[i];
     }
     if (opzioni.segui && opzioni.bmp != nullptr)
-        return {Richiesta::SBAGLIATA, opzioni};
-    return {Richiesta::MOSTRA, opzioni};
+        return {Richiesta::SBAGLIATA, opzioni, "le opzioni '--segui' e '--bmp' non vanno insieme"};
+    return {Richiesta::MOSTRA, opzioni, {}};
 }

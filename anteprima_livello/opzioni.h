@@ -1,6 +1,8 @@
 // The preview's command line.
 #pragma once
 
+#include <string>
+
 #include "livello/nome_livello.h"
 
 inline constexpr const char* USO =
@@ -11,6 +13,7 @@ inline constexpr const char* USO =
     "\t--bmp OUT.bmp:\tscrive l'immagine senza aprire una finestra;\n"
     "\t\t\tun OUT.bmp esistente solo se è un'immagine BMP\n"
     "\t-h, --help:\tquesto messaggio\n"
+    "\t--version:\tla versione\n"
     "Nella finestra g mostra e nasconde la griglia; Esc, q o il pulsante\n"
     "di chiusura la chiudono.\n";
 
@@ -24,15 +27,17 @@ struct Opzioni {
 enum class Richiesta {
     MOSTRA,     // the options are in `opzioni`
     AIUTO,      // -h or --help: USO on standard output, status 0
-    SBAGLIATA,  // USO on standard error, status 1
+    VERSIONE,   // --version: "anteprima_livello VERSION" on standard output, status 0
+    SBAGLIATA,  // what was wrong, then USO, on standard error, status 1
 };
 
 struct OpzioniLette {
     Richiesta richiesta;
     Opzioni opzioni;
+    std::string sbaglio;  // SBAGLIATA: what was wrong, as getopt would say it, without the program's name
 };
 
 // The arguments point into argv. The last FILE named is the one; --bmp
 // takes the next argument whatever it is; --segui and --bmp exclude each
-// other; -h anywhere wins over any mistake after it.
+// other; -h or --version anywhere wins over any mistake after it.
 OpzioniLette leggi_opzioni(int argc, char** argv);

@@ -9,10 +9,19 @@
 int main(int argc, char** argv)
 {
     const Conversione conversione = leggi_conversione(argc, argv);
-    if (conversione.direzione == Direzione::AIUTO || conversione.direzione == Direzione::SBAGLIATA) {
-        const bool aiuto = conversione.direzione == Direzione::AIUTO;
-        std::fputs(USO, aiuto ? stdout : stderr);
-        return aiuto ? 0 : 1;
+    switch (conversione.direzione) {
+    case Direzione::AIUTO:
+        std::fputs(USO, stdout);
+        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+    case Direzione::VERSIONE:
+        std::fputs("converti_livello " LIVELLI_VERSIONE "\n", stdout);
+        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+    case Direzione::SBAGLIATA:
+        std::fprintf(stderr, "converti_livello: %s\n%s", conversione.sbaglio.c_str(), USO);
+        return 1;
+    case Direzione::DA_LIVELLO:
+    case Direzione::DA_TMX:
+        break;
     }
     // Past a file-size limit a write must fail and be reported.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -2,6 +2,8 @@
 // files' extensions ask for.
 #pragma once
 
+#include <string>
+
 inline constexpr const char* USO =
     "usage: converti_livello [--tessere CARTELLA] [--rigoroso] IN OUT\n"
     "\tIN.map OUT.tmx:\til livello come mappa di Tiled (con le figure delle tessere accanto:\n"
@@ -10,7 +12,8 @@ inline constexpr const char* USO =
     "\t--tessere CARTELLA:\tla mappa prende le figure da CARTELLA e nessuna è scritta\n"
     "\t--rigoroso:\tnulla va perso: ciò che OUT non può tenere ferma la conversione\n"
     "\t\t\tprima che si scriva qualcosa (stato 1)\n"
-    "\t-h, --help:\tquesto messaggio\n";
+    "\t-h, --help:\tquesto messaggio\n"
+    "\t--version:\tla versione\n";
 
 struct OpzioniConversione {
     const char* tessere = nullptr;  // --tessere: where the map's pictures are; nullptr: beside it
@@ -19,7 +22,8 @@ struct OpzioniConversione {
 
 enum class Direzione {
     AIUTO,       // -h or --help alone: USO on standard output, status 0
-    SBAGLIATA,   // USO on standard error, status 1
+    VERSIONE,    // --version alone: "converti_livello VERSION" on standard output, status 0
+    SBAGLIATA,   // what was wrong, then USO, on standard error, status 1
     DA_LIVELLO,  // IN.map OUT.tmx
     DA_TMX,      // IN.tmx OUT.map, never with --tessere
 };
@@ -29,6 +33,7 @@ struct Conversione {
     const char* dentro;  // IN, for DA_LIVELLO and DA_TMX
     const char* fuori;   // OUT
     OpzioniConversione opzioni;
+    std::string sbaglio = {};  // SBAGLIATA: what was wrong, as getopt would say it, without the program's name
 };
 
 // The arguments point into argv. Options come before IN and OUT, each once;

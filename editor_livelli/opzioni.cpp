@@ -2,6 +2,7 @@
 // and the diagnostics behave as in every GNU tool.
 #include "opzioni.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <getopt.h>
 #include <string>
@@ -13,7 +14,7 @@
 
 namespace {
 
-enum Opzione { T2I = 0, I2T = 1, TODO = 2, AIUTO = 3, SOVRASCRIVI = 4, RECUPERA = 5 };
+enum Opzione { T2I = 0, I2T = 1, TODO = 2, AIUTO = 3, SOVRASCRIVI = 4, RECUPERA = 5, VERSIONE = 6 };
 
 // Order matters to the abbreviation rules: "t" fits both t2i and todo.
 const option OPZIONI_LUNGHE[] = {
@@ -23,6 +24,7 @@ const option OPZIONI_LUNGHE[] = {
     {"help", no_argument, nullptr, AIUTO},
     {"sovrascrivi", no_argument, nullptr, SOVRASCRIVI},
     {"recupera", no_argument, nullptr, RECUPERA},
+    {"version", no_argument, nullptr, VERSIONE},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -64,6 +66,22 @@ void da_intero_a_tripletta(const char* argomento)
     scrivi_errore(testo);
 }
 
+// As every GNU program: the version on standard output, and success.
+[[noreturn]] void versione()
+{
+    std::fputs("editor_livelli " LIVELLI_VERSIONE "\n", stdout);
+    std::exit(std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1);
+}
+
+// The editor holds one level file: a second name would be passed over
+// without a word, and its changes saved into the first.
+[[noreturn]] void troppi_file(const char* secondo)
+{
+    scrivi_errore(std::string("editor_livelli: un solo file di livello alla volta: ") + secondo +
+                  " in pi\xC3\xB9\n");
+    termina();
+}
+
 void uso(const char* programma)
 {
     std::string testo = "usage: ";
@@ -86,6 +104,8 @@ Opzioni leggi_opzioni(int argc, char** argv)
         case -1:
             // getopt has moved the words that are not options to the end.
             opzioni.file = optind < argc ? argv[optind] : nullptr;
+            if (optind + 1 < argc)
+                troppi_file(argv[optind + 1]);
             return opzioni;
         case T2I:
             da_tripletta_a_intero(optarg);
@@ -100,6 +120,8 @@ Opzioni leggi_opzioni(int argc, char** argv)
         case 'h':
             uso(argv[0]);
             termina();
+        case VERSIONE:
+            versione();
         case SOVRASCRIVI:  // these two let the session start
             opzioni.sovrascrivi = true;
             break;

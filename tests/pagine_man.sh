@@ -16,9 +16,10 @@ voce() {  # page, then the words it must have as entries
             { echo "$pagina has no entry for $parola" >&2; exit 1; }
     done
 }
-voce editor_livelli.1 help quit add fill edit null copy box undo redo open show line blok save load '\\-t2i' '\\-i2t' '\\-todo' '\\-\\-sovrascrivi' '\\-\\-recupera'
-voce anteprima_livello.1 '\\-\\-segui' '\\-\\-bmp' '\\-\\-griglia'
-voce converti_livello.1 '\\-\\-tessere' '\\-\\-rigoroso'
+voce editor_livelli.1 help quit add fill edit null copy box undo redo open show line blok save load '\\-t2i' '\\-i2t' '\\-todo' '\\-\\-sovrascrivi' '\\-\\-recupera' '\\-\\-version'
+voce anteprima_livello.1 '\\-\\-segui' '\\-\\-bmp' '\\-\\-griglia' '\\-\\-version'
+voce converti_livello.1 '\\-\\-tessere' '\\-\\-rigoroso' '\\-\\-version'
+voce installa_livello_tiled.1 '\\-\\-help' '\\-\\-version'
 for routine in init attendi_un_tasto get_fps crea_superficie; do
     grep -q "^\.BR* ${routine} *()\|^\.B.*${routine}(" "$man/vidaux.3" ||
         { echo "vidaux.3 has no entry for $routine" >&2; exit 1; }

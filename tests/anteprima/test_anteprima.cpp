@@ -903,14 +903,25 @@ TEST(Anteprima, UsoEOpzioni)
     EXPECT_EQ(esito.stato, 0);
     EXPECT_TRUE(esito.uscita.starts_with("usage: anteprima_livello [FILE] [--griglia] [--segui | --bmp OUT.bmp]\n"));
     EXPECT_EQ(esito.errori, "");
-    for (const std::vector<std::string>& sbagliati :
-         {std::vector<std::string>{"--segui", "--bmp", "x.bmp"}, {"--bmp"}, {"-x"}}) {
-        std::vector<std::string> argomenti = sbagliati;
+    const std::string uso = esito.uscita;
+    // What was wrong first, as getopt says it, then the usage.
+    const std::pair<std::vector<std::string>, std::string> sbagliati[] = {
+        {{"--segui", "--bmp", "x.bmp"}, "le opzioni '--segui' e '--bmp' non vanno insieme"},
+        {{"--bmp"}, "l'opzione '--bmp' richiede un argomento"},
+        {{"-x"}, "opzione non riconosciuta '-x'"},
+    };
+    for (const auto& [parole, sbaglio] : sbagliati) {
+        std::vector<std::string> argomenti = parole;
         argomenti.insert(argomenti.begin(), ANTEPRIMA_LIVELLO);
         esito = esegui({argomenti, "", "", {}});
-        EXPECT_EQ(esito.stato, 1) << sbagliati[0];
-        EXPECT_TRUE(esito.errori.starts_with("usage: ")) << esito.errori;
+        EXPECT_EQ(esito.stato, 1) << parole[0];
+        EXPECT_EQ(esito.errori, "anteprima_livello: " + sbaglio + "\n" + uso);
+        EXPECT_EQ(esito.uscita, "");
     }
+    esito = esegui({{ANTEPRIMA_LIVELLO, "--version"}, "", "", {}});
+    EXPECT_EQ(esito.stato, 0);
+    EXPECT_EQ(esito.uscita, std::string("anteprima_livello ") + LIVELLI_VERSIONE + "\n");
+    EXPECT_EQ(esito.errori, "");
 }
 
 }  // namespace

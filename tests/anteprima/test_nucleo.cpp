@@ -35,17 +35,23 @@ TEST(Opzioni, OgniRigaDiComando)
         const char* file;  // when shown
         const char* bmp;
         bool segui, griglia;
+        std::string sbaglio = {};  // what was wrong, for SBAGLIATA
     } casi[] = {
         {{}, Richiesta::MOSTRA, "level.map", nullptr, false, false},
         {{"a.map", "b.map"}, Richiesta::MOSTRA, "b.map", nullptr, false, false},
         {{"--griglia", "a.map", "--segui"}, Richiesta::MOSTRA, "a.map", nullptr, true, true},
         {{"--bmp", "-x.bmp", "a.map"}, Richiesta::MOSTRA, "a.map", "-x.bmp", false, false},
-        {{"--bmp"}, Richiesta::SBAGLIATA, nullptr, nullptr, false, false},
-        {{"--segui", "--bmp", "x.bmp"}, Richiesta::SBAGLIATA, nullptr, nullptr, false, false},
-        {{"-x", "--help"}, Richiesta::SBAGLIATA, nullptr, nullptr, false, false},
+        {{"--bmp"}, Richiesta::SBAGLIATA, nullptr, nullptr, false, false, "l'opzione '--bmp' richiede un argomento"},
+        {{"--segui", "--bmp", "x.bmp"}, Richiesta::SBAGLIATA, nullptr, nullptr, false, false,
+         "le opzioni '--segui' e '--bmp' non vanno insieme"},
+        {{"-x", "--help"}, Richiesta::SBAGLIATA, nullptr, nullptr, false, false, "opzione non riconosciuta '-x'"},
         {{"--help", "-x"}, Richiesta::AIUTO, nullptr, nullptr, false, false},
         {{"--segui", "-h", "--bmp", "x.bmp"}, Richiesta::AIUTO, nullptr, nullptr, false, false},
-        {{"-"}, Richiesta::SBAGLIATA, nullptr, nullptr, false, false},
+        {{"-"}, Richiesta::SBAGLIATA, nullptr, nullptr, false, false, "opzione non riconosciuta '-'"},
+        {{"--version"}, Richiesta::VERSIONE, nullptr, nullptr, false, false},
+        {{"a.map", "--version", "-x"}, Richiesta::VERSIONE, nullptr, nullptr, false, false},
+        {{"--vers"}, Richiesta::SBAGLIATA, nullptr, nullptr, false, false, "opzione non riconosciuta '--vers'"},
+        {{"--segui", "--bmp", "x.bmp", "--version"}, Richiesta::VERSIONE, nullptr, nullptr, false, false},
     };
     for (const auto& caso : casi) {
         std::vector<char*> argv = {const_cast<char*>("anteprima_livello")};
@@ -56,6 +62,7 @@ TEST(Opzioni, OgniRigaDiComando)
         }
         const OpzioniLette lette = leggi_opzioni(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(lette.richiesta, caso.richiesta) << parole;
+        EXPECT_EQ(lette.sbaglio, caso.sbaglio) << parole;
         if (caso.richiesta != Richiesta::MOSTRA || lette.richiesta != Richiesta::MOSTRA)
             continue;
         EXPECT_STREQ(lette.opzioni.file, caso.file) << parole;

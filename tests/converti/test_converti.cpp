@@ -97,18 +97,42 @@ TEST(Converti, UsoEDirezioni)
     const Esito aiuto = esegui({{CONVERTI_LIVELLO, "--help"}, "", "", {}});
     EXPECT_EQ(aiuto.stato, 0);
     EXPECT_TRUE(aiuto.uscita.starts_with("usage: converti_livello [--tessere CARTELLA] [--rigoroso] IN OUT\n"));
-    for (const std::vector<std::string>& sbagliati :
-         {std::vector<std::string>{"a.map", "b.map"}, {"a.tmx", "b.tmx"}, {"a.map", "b.png"}, {"a.map"},
-          {"a.map", "b.tmx", "c"}, {"-x", "b.tmx"}, {"--tessere", "t", "a.tmx", "b.map"},
-          {"--tessere", "", "a.map", "b.tmx"}, {"--tessere", "t", "a.map"}, {"--rigoroso", "a.map"},
-          {"--rigoroso", "--rigoroso", "a.map", "b.tmx"}, {"--rigoroso", "a.tmx", "b.tmx"},
-          {"--tessere", "t", "--tessere", "u", "a.map", "b.tmx"}, {"--rigoroso", "--tessere", "t", "a.tmx", "b.map"}}) {
-        std::vector<std::string> argomenti = sbagliati;
+    const std::string uso = aiuto.uscita;
+    // What was wrong first, as getopt says it, then the usage.
+    const std::pair<std::vector<std::string>, std::string> sbagliati[] = {
+        {{"a.map", "b.map"}, "IN.map OUT.tmx o IN.tmx OUT.map, non 'a.map' 'b.map'"},
+        {{"a.tmx", "b.tmx"}, "IN.map OUT.tmx o IN.tmx OUT.map, non 'a.tmx' 'b.tmx'"},
+        {{"a.map", "b.png"}, "IN.map OUT.tmx o IN.tmx OUT.map, non 'a.map' 'b.png'"},
+        {{"a.map"}, "manca OUT"},
+        {{}, "mancano IN e OUT"},
+        {{"a.map", "b.tmx", "c"}, "un argomento di troppo 'c'"},
+        {{"-x", "b.tmx"}, "opzione non riconosciuta '-x'"},
+        {{"a.map", "-x"}, "le opzioni vanno prima di IN e OUT: '-x'"},
+        {{"--tessere", "t", "a.tmx", "b.map"}, "l'opzione '--tessere' vale solo da un livello a una mappa"},
+        {{"--tessere", "", "a.map", "b.tmx"}, "l'opzione '--tessere' richiede una cartella, non un nome vuoto"},
+        {{"--tessere"}, "l'opzione '--tessere' richiede un argomento"},
+        {{"--tessere", "t", "a.map"}, "manca OUT"},
+        {{"--rigoroso", "a.map"}, "manca OUT"},
+        {{"--rigoroso", "--rigoroso", "a.map", "b.tmx"}, "l'opzione '--rigoroso' data due volte"},
+        {{"--rigoroso", "a.tmx", "b.tmx"}, "IN.map OUT.tmx o IN.tmx OUT.map, non 'a.tmx' 'b.tmx'"},
+        {{"--tessere", "t", "--tessere", "u", "a.map", "b.tmx"}, "l'opzione '--tessere' data due volte"},
+        {{"--rigoroso", "--tessere", "t", "a.tmx", "b.map"}, "l'opzione '--tessere' vale solo da un livello a una mappa"},
+        {{"--rigoroso", "--help"}, "l'opzione '--help' va data da sola"},
+        {{"--version", "a.map", "b.tmx"}, "l'opzione '--version' va data da sola"},
+    };
+    for (const auto& [parole, sbaglio] : sbagliati) {
+        std::vector<std::string> argomenti = parole;
         argomenti.insert(argomenti.begin(), CONVERTI_LIVELLO);
         const Esito esito = esegui({argomenti, "", cartella.percorso(), {}});
-        EXPECT_EQ(esito.stato, 1) << sbagliati[0];
-        EXPECT_TRUE(esito.errori.starts_with("usage: ")) << esito.errori;
+        EXPECT_EQ(esito.stato, 1) << sbaglio;
+        EXPECT_EQ(esito.errori, "converti_livello: " + sbaglio + "\n" + uso);
+        EXPECT_EQ(esito.uscita, "");
     }
+    EXPECT_EQ(cartella.voci(), 0);
+    const Esito versione = esegui({{CONVERTI_LIVELLO, "--version"}, "", "", {}});
+    EXPECT_EQ(versione.stato, 0);
+    EXPECT_EQ(versione.uscita, std::string("converti_livello ") + LIVELLI_VERSIONE + "\n");
+    EXPECT_EQ(versione.errori, "");
     const Esito manca = converti(cartella, "manca.map", "x.tmx");
     EXPECT_EQ(manca.stato, 1);
     EXPECT_EQ(manca.errori, std::string("converti_livello: impossibile leggere manca.map: ") +

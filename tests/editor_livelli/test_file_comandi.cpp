@@ -293,7 +293,7 @@ TEST(FileDelLivello, IlNomeSullaRigaDiComandoPerSaveELoad)
 {
     CartellaTemporanea cartella;
     fs::create_directory(cartella.file("livelli"));
-    Esito esito = esegui({{EDITOR_LIVELLI, "livelli/3.map", "altro"},
+    Esito esito = esegui({{EDITOR_LIVELLI, "livelli/3.map"},
                           "fill 2 1,2,3\nsave\nsave\ny\nquit\n", cartella.percorso(), {}});
     EXPECT_EQ(esito.errori.find("errore"), std::string::npos) << esito.errori;
     EXPECT_EQ(contenuto_file(cartella.file("livelli/3.map")), immagine_di_riga(2, 197121));

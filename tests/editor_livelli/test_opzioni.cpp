@@ -22,6 +22,14 @@ const std::string TODO =
     "inserire un altro nome di file\n\tediting di linea\n\tinserimento a fine file "
     "dell'obiettivo del quadro\n";
 
+// The project's version, as the build gives it.
+const std::string VERSIONE = std::string("editor_livelli ") + LIVELLI_VERSIONE + "\n";
+
+std::string UN_SOLO_FILE(const std::string& secondo)
+{
+    return "editor_livelli: un solo file di livello alla volta: " + secondo + " in pi\xC3\xB9\n";
+}
+
 TEST(Opzioni, OgniRigaDiComando)
 {
     const std::string p = EDITOR_LIVELLI;
@@ -29,6 +37,8 @@ TEST(Opzioni, OgniRigaDiComando)
         std::vector<std::string> argomenti;
         std::string errori;  // standard error, whole
         bool ciclo;          // the command loop starts (then fed "quit")
+        int stato = 255;
+        std::string uscita = {};  // standard output when the loop does not start
     } casi[] = {
         {{"-t2i", "1,2,3"}, "197121\n", false},
         {{"--t2i", "1,2,3"}, "197121\n", false},
@@ -66,6 +76,19 @@ TEST(Opzioni, OgniRigaDiComando)
         {{"--sovrascrivi", "-todo"}, TODO, false},
         {{"level1", "-todo"}, TODO, false},
         {{}, BANNER, true},
+        {{"--version"}, "", false, 0, VERSIONE},
+        {{"-version"}, "", false, 0, VERSIONE},
+        {{"-v"}, "", false, 0, VERSIONE},
+        {{"--vers"}, "", false, 0, VERSIONE},
+        {{"--version", "-todo"}, "", false, 0, VERSIONE},
+        {{"-todo", "--version"}, TODO, false},
+        {{"level1", "--version"}, "", false, 0, VERSIONE},
+        {{"--version=2"}, p + ": option '--version' doesn't allow an argument\n", false},
+        // One level file at a time: a second name is refused, not passed over.
+        {{"a.map", "b.map"}, UN_SOLO_FILE("b.map"), false},
+        {{"a.map", "--sovrascrivi", "b.map", "c.map"}, UN_SOLO_FILE("b.map"), false},
+        {{"a.map", "b.map", "-todo"}, TODO, false},
+        {{"-i", "197121", "a.map"}, BANNER + "nuovo livello: il file non esiste ancora\n", true},
     };
     for (const auto& caso : casi) {
         std::vector<std::string> argomenti = {p};
@@ -75,9 +98,10 @@ TEST(Opzioni, OgniRigaDiComando)
         std::string riga;
         for (const auto& a : caso.argomenti)
             riga += a + " ";
-        EXPECT_EQ(esito.stato, 255) << riga;
+        EXPECT_EQ(esito.stato, caso.stato) << riga;
         EXPECT_EQ(esito.errori, caso.errori) << riga;
-        EXPECT_EQ(esito.uscita, caso.ciclo ? "input@1> quit\n" : "") << riga;
+        EXPECT_EQ(esito.uscita, caso.ciclo ? "input@1> quit\n" : caso.uscita) << riga;
+        EXPECT_EQ(cartella.voci(), 0) << riga;  // no file named on the line is made
     }
 }
 

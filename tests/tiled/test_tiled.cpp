@@ -161,14 +161,30 @@ TEST_F(Tiled, IlFormatoCeDopoLInstallazioneEUnaSolaVolta)
         ++voci;
     EXPECT_EQ(voci, 2);
 
-    // --help changes nothing and is no error; any other argument is one.
-    const Esito aiuto = esegui({{prefisso() + "/bin/installa_livello_tiled", "--help"}, "", "", {}});
+    // --help and --version change nothing and are no error; any other
+    // argument is one, said before the usage.
+    const std::string comando = prefisso() + "/bin/installa_livello_tiled";
+    const Esito aiuto = esegui({{comando, "--help"}, "", "", {}});
     EXPECT_EQ(aiuto.stato, 0) << aiuto.errori;
-    EXPECT_TRUE(aiuto.uscita.starts_with("usage: installa_livello_tiled [-h | --help]\n")) << aiuto.uscita;
+    EXPECT_TRUE(aiuto.uscita.starts_with("usage: installa_livello_tiled [-h | --help | --version]\n")) << aiuto.uscita;
     EXPECT_EQ(aiuto.errori, "");
-    const Esito sbagliato = esegui({{prefisso() + "/bin/installa_livello_tiled", "--aiuto"}, "", "", {}});
-    EXPECT_EQ(sbagliato.stato, 1);
-    EXPECT_TRUE(sbagliato.errori.starts_with("usage: installa_livello_tiled")) << sbagliato.errori;
+    const Esito versione = esegui({{comando, "--version"}, "", "", {}});
+    EXPECT_EQ(versione.stato, 0) << versione.errori;
+    EXPECT_EQ(versione.uscita, std::string("installa_livello_tiled ") + LIVELLI_VERSIONE + "\n");
+    EXPECT_EQ(versione.errori, "");
+    const std::pair<std::vector<std::string>, std::string> sbagliati[] = {
+        {{"--aiuto"}, "opzione non riconosciuta '--aiuto'"},
+        {{"livello"}, "nessun argomento previsto, non 'livello'"},
+        {{"--help", "--version"}, "un argomento di troppo"},
+    };
+    for (const auto& [parole, sbaglio] : sbagliati) {
+        std::vector<std::string> argomenti = parole;
+        argomenti.insert(argomenti.begin(), comando);
+        const Esito sbagliato = esegui({argomenti, "", "", {}});
+        EXPECT_EQ(sbagliato.stato, 1);
+        EXPECT_EQ(sbagliato.errori, "installa_livello_tiled: " + sbaglio + "\n" + aiuto.uscita);
+        EXPECT_EQ(sbagliato.uscita, "");
+    }
     EXPECT_EQ(fs::read_symlink(estensioni() + "/livello"), prefisso() + "/share/livelli/tiled");
 
     // A "livello" there that is not our link is the user's: left alone.
