@@ -259,13 +259,14 @@ void annota_comando(std::string_view parola, const Schema& schema)
     }
     const TipoVoce tipo = parola == "undo" ? TipoVoce::ANNULLA : parola == "redo" ? TipoVoce::RIPRISTINA
                                                                                   : TipoVoce::MODIFICA;
+    const std::uint32_t rinnovi = stato.giornale.rinnovi;
     const int errore = annota_cambio(tipo, schema);
     if (errore != 0) {
         chiudi_giornale_editor();
         senza_giornale(errore);
         return;
     }
-    if (stato.giornale.voci == 0)
+    if (stato.giornale.rinnovi != rinnovi)
         prepara_gestore();  // written afresh, it is another file
 }
 

@@ -92,9 +92,10 @@ int rinomina_al_posto(const std::string& temporaneo, const std::string& nome, bo
     return os.rinomina(temporaneo.c_str(), nome.c_str()) == 0 ? 0 : errno;
 }
 
-// The journal's new file, whole, flushed and locked, under the name NOME.
-int scrivi_al_posto(Giornale& g, const std::string& nome, const std::string& byte, bool sostituisce,
-                    dev_t dispositivo, ino_t inode)
+// The journal's new file, whole, flushed and locked, under the name NOME:
+// BYTE, a header and VOCI records.
+int scrivi_al_posto(Giornale& g, const std::string& nome, const std::string& byte, std::uint32_t voci,
+                    bool sostituisce, dev_t dispositivo, ino_t inode)
 {
     const OperazioniFile& os = operazioni_file();
     const SegnaliTenuti tenuti;
@@ -119,18 +120,26 @@ int scrivi_al_posto(Giornale& g, const std::string& nome, const std::string& byt
     g.fd = fd;
     g.nome = nome;
     g.lunghezza = byte.size();
-    g.voci = 0;
+    g.voci = voci;
     g.da_sincronizzare = false;
+    ++g.rinnovi;
     return 0;
 }
 
+// Written afresh, the journal keeps its header: the level the session
+// started from stays what a later start compares the level file with.
 int rinnova(Giornale& g, const Schema& schema, std::string_view obiettivo)
 {
     struct stat info {};
     if (operazioni_file().stato(g.fd, &info) != 0)
         return errno;
-    return scrivi_al_posto(g, g.nome, intestazione_giornale(::getpid(), std::time(nullptr), schema, obiettivo),
-                           true, info.st_dev, info.st_ino);
+    std::string byte = g.intestazione;
+    std::uint32_t voci = 0;
+    if (schema.celle != g.partenza.celle)
+        byte += voce_celle(TipoVoce::MODIFICA, voci++, g.partenza, schema);
+    if (obiettivo != g.obiettivo_partenza)
+        byte += voce_obiettivo(voci++, obiettivo);
+    return scrivi_al_posto(g, g.nome, byte, voci, true, info.st_dev, info.st_ino);
 }
 
 int annota(Giornale& g, const std::string& voce, const Schema& schema, std::string_view obiettivo)
@@ -222,8 +231,15 @@ int crea_giornale(Giornale& g, const std::string& nome, const Schema& schema, st
                   const GiornaleTrovato* sostituito)
 {
     const bool sostituisce = sostituito != nullptr && sostituito->stato == Trovato::ABBANDONATO && sostituito->fd >= 0;
-    return scrivi_al_posto(g, nome, intestazione_giornale(::getpid(), std::time(nullptr), schema, obiettivo),
-                           sostituisce, sostituisce ? sostituito->dispositivo : 0, sostituisce ? sostituito->inode : 0);
+    std::string intestazione = intestazione_giornale(::getpid(), std::time(nullptr), schema, obiettivo);
+    const int errore = scrivi_al_posto(g, nome, intestazione, 0, sostituisce, sostituisce ? sostituito->dispositivo : 0,
+                                       sostituisce ? sostituito->inode : 0);
+    if (errore == 0) {
+        g.intestazione = std::move(intestazione);
+        g.partenza = schema;
+        g.obiettivo_partenza = obiettivo;
+    }
+    return errore;
 }
 
 int annota_celle(Giornale& g, TipoVoce tipo, const Schema& prima, const Schema& dopo, std::string_view obiettivo)

@@ -170,6 +170,8 @@ std::size_t intestazione_a(std::span<const unsigned char> b, Ripresa& r)
     r.inizio = static_cast<std::int64_t>(prendi(b, 12, 8));
     sovrapponi_immagine(r.schema, b.subspan(TESTA_INTESTAZIONE, DIMENSIONE_IMMAGINE));
     r.obiettivo.assign(reinterpret_cast<const char*>(b.data() + TESTA_INTESTAZIONE + DIMENSIONE_IMMAGINE), obiettivo);
+    r.partenza = r.schema;
+    r.obiettivo_partenza = r.obiettivo;
     return lunghezza + CODA;
 }
 

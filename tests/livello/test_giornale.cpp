@@ -328,13 +328,15 @@ TEST_F(FileGiornale, OltreIlLimiteSiRiscriveDaCapoESempreBloccato)
 {
     Giornale g;
     ASSERT_EQ(crea_giornale(g, nome, base, "x"), 0);
+    const std::string testa = contenuto_file(nome);
+    ASSERT_EQ(annota_obiettivo(g, base, "y"), 0);
     Schema schema = base;
     std::size_t massima = 0;
     for (int i = 0; i < 400; ++i) {
         Schema dopo = schema;
         for (auto& c : dopo.celle)
             c += i + 1;  // every cell: a record of some 7400 bytes
-        ASSERT_EQ(annota_celle(g, TipoVoce::MODIFICA, schema, dopo, "x"), 0) << i;
+        ASSERT_EQ(annota_celle(g, TipoVoce::MODIFICA, schema, dopo, "y"), 0) << i;
         schema = dopo;
         struct stat info {};
         ASSERT_EQ(::stat(nome.c_str(), &info), 0);
@@ -344,11 +346,17 @@ TEST_F(FileGiornale, OltreIlLimiteSiRiscriveDaCapoESempreBloccato)
         ASSERT_EQ(cartella.voci(), 1) << i;
     }
     EXPECT_LE(massima, LIMITE_GIORNALE);
-    EXPECT_LT(g.voci, 400u);  // it was written afresh at least once
-    const Ripresa r = leggi_giornale(come_byte(contenuto_file(nome)));
+    EXPECT_GT(g.rinnovi, 2u);  // written afresh more than once
+    const std::string intero = contenuto_file(nome);
+    const Ripresa r = leggi_giornale(come_byte(intero));
     EXPECT_EQ(r.schema.celle, schema.celle);
-    EXPECT_EQ(r.obiettivo, "x");
+    EXPECT_EQ(r.obiettivo, "y");
     EXPECT_EQ(r.perdute, 0u);
+    // Its header is still the one it began with, the level the session
+    // started from, and its records start from there.
+    EXPECT_TRUE(intero.substr(0, testa.size()) == testa);
+    EXPECT_TRUE(r.partenza.celle == base.celle);
+    EXPECT_EQ(r.obiettivo_partenza, "x");
     chiudi_giornale(g);
 }
 

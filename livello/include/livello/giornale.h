@@ -6,6 +6,9 @@
 //   header  "LVGIORN1", u32 writer's process id, i64 time it was started
 //           (seconds since 1970), u32 objective length L, the grid's
 //           7400-byte image, L bytes of objective, u32 crc32 of all before.
+//           Its grid and objective are the level the session started from,
+//           what the level file held then: a later look at the file tells
+//           from them whether another program changed it since.
 //   record  u8 0xD7, u8 type, u32 number (0, 1, ... after the header),
 //           u32 payload length P, P bytes, u32 crc32 of all before in it.
 //           A change, undo or redo: u16 runs, then for each run u16 first
@@ -52,10 +55,12 @@
 //
 // annota_celle / annota_obiettivo
 //   Appends one record in a single write. Past LIMITE_GIORNALE the journal
-//   is written afresh instead (as crea_giornale does, over itself) holding
-//   the grid and objective after the change. A record that does not go in
-//   whole is taken back, or the journal written afresh; 0, or the errno of
-//   what failed, the journal still open for the caller to close.
+//   is written afresh instead (as crea_giornale does, over itself): its
+//   header as it began, then the records that take that level to the grid
+//   (one) and objective (one more) after the change. A record that does not
+//   go in whole is taken back, or the journal written afresh; 0, or the
+//   errno of what failed, the journal still open for the caller to close.
+//   `rinnovi` counts the files a journal has been: each is another inode.
 //
 // sincronizza_giornale: fdatasync when something was written since the last.
 // chiudi_giornale: removes the journal (when its name is still this file)
@@ -99,6 +104,8 @@ struct Ripresa {
     std::int64_t inizio = 0;    // when its writer started it, seconds since 1970
     Schema schema{};            // the grid after every whole record
     std::string obiettivo;      // the objective likewise
+    Schema partenza{};          // the grid its header holds: the level the session started from
+    std::string obiettivo_partenza;  // and that level's objective
     std::size_t voci = 0;       // whole records applied
     std::size_t perdute = 0;    // records lost to a cut or damage
 };
@@ -120,6 +127,10 @@ struct Giornale {
     std::uint64_t lunghezza = 0;    // its bytes, all whole records
     std::uint32_t voci = 0;         // records after its header
     bool da_sincronizzare = false;  // written since the last fdatasync
+    std::string intestazione;       // its header, which a file written afresh keeps
+    Schema partenza{};              // the header's level, from which that file's records start
+    std::string obiettivo_partenza;
+    std::uint32_t rinnovi = 0;      // files it has been, each a new inode
 };
 
 enum class Trovato {
