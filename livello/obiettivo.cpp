@@ -78,8 +78,10 @@ LivelloDiviso dividi_livello(std::string_view byte, bool altro_dopo)
         diviso.difetto = {DifettoObiettivo::troppo_lungo, DIMENSIONE_FILE_MASSIMA};
         return diviso;
     }
-    if (byte.size() <= DIMENSIONE_IMMAGINE)
+    if (byte.size() <= DIMENSIONE_IMMAGINE) {
+        diviso.intero = byte.size() == DIMENSIONE_IMMAGINE;
         return diviso;
+    }
     VerificaObiettivo verifica = verifica_obiettivo(byte.substr(DIMENSIONE_IMMAGINE));
     verifica.byte += DIMENSIONE_IMMAGINE;
     if (verifica.difetto != DifettoObiettivo::nessuno) {
@@ -88,6 +90,7 @@ LivelloDiviso dividi_livello(std::string_view byte, bool altro_dopo)
         return diviso;
     }
     diviso.obiettivo = std::string(byte.substr(DIMENSIONE_IMMAGINE));
+    diviso.intero = true;
     return diviso;
 }
 

@@ -62,26 +62,29 @@ TEST(Obiettivo, IByteDiUnFileDivisiInGrigliaEObiettivo)
         const char* caso;
         std::string file;
         bool sembra;
+        bool intero;
         std::string obiettivo;
         DifettoObiettivo difetto;
         std::size_t byte;
     } casi[] = {
-        {"empty file", "", true, "", DifettoObiettivo::nessuno, 0},
-        {"short file", g.substr(0, 5), true, "", DifettoObiettivo::nessuno, 0},
-        {"grid alone", g, true, "", DifettoObiettivo::nessuno, 0},
-        {"one byte more", g + "x", true, "x", DifettoObiettivo::nessuno, 0},
-        {"a full objective", g + std::string(1000, 'o'), true, std::string(1000, 'o'), DifettoObiettivo::nessuno, 0},
-        {"one byte past the limit", g + std::string(1001, 'o'), false, "", DifettoObiettivo::troppo_lungo, 8400},
-        {"a NUL after the grid", g + std::string("ab\0", 3), false, "", DifettoObiettivo::nul, 7402},
-        {"a line end", g + "obiettivo\n", false, "", DifettoObiettivo::a_capo, 7409},
-        {"not UTF-8", g + "\xFF", false, "", DifettoObiettivo::non_utf8, 7400},
-        {"a grid after a grid", g + g, false, "", DifettoObiettivo::troppo_lungo, 8400},
+        {"empty file", "", true, false, "", DifettoObiettivo::nessuno, 0},
+        {"short file", g.substr(0, 5), true, false, "", DifettoObiettivo::nessuno, 0},
+        {"a byte short of the grid", g.substr(0, 7399), true, false, "", DifettoObiettivo::nessuno, 0},
+        {"grid alone", g, true, true, "", DifettoObiettivo::nessuno, 0},
+        {"one byte more", g + "x", true, true, "x", DifettoObiettivo::nessuno, 0},
+        {"a full objective", g + std::string(1000, 'o'), true, true, std::string(1000, 'o'), DifettoObiettivo::nessuno, 0},
+        {"one byte past the limit", g + std::string(1001, 'o'), false, false, "", DifettoObiettivo::troppo_lungo, 8400},
+        {"a NUL after the grid", g + std::string("ab\0", 3), false, false, "", DifettoObiettivo::nul, 7402},
+        {"a line end", g + "obiettivo\n", false, false, "", DifettoObiettivo::a_capo, 7409},
+        {"not UTF-8", g + "\xFF", false, false, "", DifettoObiettivo::non_utf8, 7400},
+        {"a grid after a grid", g + g, false, false, "", DifettoObiettivo::troppo_lungo, 8400},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.caso);
         const LivelloDiviso diviso = dividi_livello(caso.file);
         EXPECT_EQ(diviso.griglia, caso.file.substr(0, DIMENSIONE_IMMAGINE));
         EXPECT_EQ(diviso.sembra_livello, caso.sembra);
+        EXPECT_EQ(diviso.intero, caso.intero);
         EXPECT_EQ(diviso.obiettivo, caso.obiettivo);
         EXPECT_EQ(diviso.difetto.difetto, caso.difetto);
         if (!caso.sembra) {

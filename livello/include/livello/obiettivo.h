@@ -20,6 +20,10 @@
 //   defect in `difetto`, and no objective (the grid is read all the same).
 //   `altro_dopo` says the bytes are only the start of a longer file, as a
 //   read stopped at DIMENSIONE_FILE_MASSIMA leaves them: no level then.
+//   `intero` says the file is a whole level: a grid of its 7400 bytes and,
+//   after it, nothing or an objective. A shorter file looks like a level
+//   (load reads it into the leading cells) but is none whole: what a writer
+//   that truncates first leaves for a moment.
 //
 // perche_non_livello(difetto)
 //   Why a file that does not look like a level is none, in a few Italian
@@ -58,6 +62,7 @@ struct LivelloDiviso {
     std::string obiettivo;     // empty: none
     bool sembra_livello;
     VerificaObiettivo difetto;  // of the bytes after the grid, as a file's offset
+    bool intero = false;        // a level with the whole grid
 };
 
 LivelloDiviso dividi_livello(std::string_view byte, bool altro_dopo = false);
