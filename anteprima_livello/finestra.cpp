@@ -27,7 +27,6 @@ struct Seguito {
     const char* nome;
     std::string percorso;
     bool detto = false;  // its failure to be read already said
-    std::string giornale = nome_giornale(percorso);  // a live editor's journal beside it
 };
 
 bool chiude(const SDL_Event& evento)
@@ -48,7 +47,7 @@ bool rileggi(Seguito& seguito, Schema& livello, Titolo& titolo)
     file_in_lettura();
     // What an editor on the file holds but has not saved, while it lives.
     Ripresa ripresa;
-    titolo.non_salvato = segui_giornale(seguito.giornale, ripresa);
+    titolo.non_salvato = segui_giornali(seguito.percorso, ripresa);
     if (titolo.non_salvato) {
         livello = ripresa.schema;
         return true;

@@ -67,8 +67,7 @@ struct Sorvegliante {
     std::string file;
     std::map<int, std::vector<Guardia>> guardie;
     int proprio = -1;  // the watch on the file itself, while it is there
-    std::string giornale;      // the journal's name in the file's folder
-    int cartella_giornale = -1;  // the watch on that folder
+    int cartella_giornale = -1;  // the watch on the folder its journals are in
 
     // Watches what the file's path needs now and drops the watches it no
     // longer needs. A folder that is not there is skipped: the guard on
@@ -91,7 +90,6 @@ struct Sorvegliante {
                               : -1;
         const std::string nome = nome_giornale(file);
         const std::size_t barra = nome.rfind('/');
-        giornale = nome.substr(barra + 1);
         const int del_giornale =
             ::inotify_add_watch(inotify, barra == 0 ? "/" : nome.substr(0, barra).c_str(), EVENTI_GIORNALE);
         for (const auto& [wd, vecchie] : guardie)
@@ -126,7 +124,7 @@ struct Sorvegliante {
                     proprio = -1;  // gone with the inode's last name, which a folder saw
             }
             // The journal changes what is drawn, never the way to the file.
-            if (evento->wd == cartella_giornale && evento->len > 0 && giornale == evento->name) {
+            if (evento->wd == cartella_giornale && evento->len > 0 && numero_giornale(file, evento->name) > 0) {
                 tocca = true;
                 continue;
             }

@@ -189,7 +189,7 @@ int main(int argc, char** argv)
             std::printf("non_salvata mediana=%.2f p95=%.2f\n", (latenze[24] + latenze[25]) / 2, latenze[47]);
             ::kill(editor, SIGKILL);
             ::waitpid(editor, nullptr, 0);
-            ::unlink((std::string(cartella) + "/.level.map.swp").c_str());
+            ::unlink((std::string(cartella) + "/.level.map.giornale").c_str());
             ::kill(anteprima, SIGTERM);
             ::waitpid(anteprima, nullptr, 0);
             ::unlink(file.c_str());

@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     if (::mkdtemp(cartella) == nullptr)
         return 1;
     const std::string file = std::string(cartella) + "/level.map";
-    const std::string giornale = std::string(cartella) + "/.level.map.swp";
+    const std::string giornale = std::string(cartella) + "/.level.map.giornale";
     {
         const std::string vuoto(7400, '\0');
         const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -66,6 +66,7 @@ void estraneo(int errore)
     const char* cosa = errore == ELOOP     ? "un collegamento simbolico"
                        : errore == ENOTSUP ? "non un file regolare"
                        : errore == EMLINK  ? "un file con pi\xC3\xB9 di un nome"
+                       : errore == EBADMSG ? "un file che non \xC3\xA8 un giornale"
                                            : "un file di un altro utente";
     senza_giornale("giornale delle modifiche non tenuto: " + stato.nome + " \xC3\xA8 " + cosa +
                    ", lasciato com'\xC3\xA8\n");

@@ -24,7 +24,7 @@ struct GiornaleNelGestore {
 struct GiornaleEditor {
     Giornale giornale;       // open while the grid differs from the disk
     std::string file;        // the level file it is beside
-    std::string nome;        // its own name, .NAME.swp
+    std::string nome;        // its own name, .NAME.giornale
     Schema annotato{};       // the grid as the last record left it
     std::string obiettivo_annotato;  // and the objective
     bool escluso = false;    // this level keeps no journal in this session: said why

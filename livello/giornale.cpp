@@ -20,6 +20,16 @@ namespace {
 // it by one record at most.
 constexpr std::size_t LETTURA_MASSIMA = 2 * LIMITE_GIORNALE;
 
+// Whether the file begins with the journal's magic: read from its start
+// by position, nothing more, and before any lock, so that another
+// program's file there (Vim's, say) is only ever looked at.
+bool ha_la_magia(int fd)
+{
+    unsigned char inizio[MAGIA_GIORNALE.size()] = {};
+    const ssize_t letti = leggi_tutto_da(fd, inizio, sizeof inizio, 0);
+    return letti == static_cast<ssize_t>(sizeof inizio) && inizia_come_giornale(inizio);
+}
+
 // Opens what has the name for reading only, so that nothing there is ever
 // written through: a link is refused (O_NOFOLLOW), a FIFO does not make
 // us wait (O_NONBLOCK), and the descriptor's file says what it is.
@@ -40,6 +50,8 @@ int apri_per_guardare(const std::string& nome, struct stat& info, int& errore)
         errore = EMLINK;
     else if (info.st_uid != ::geteuid())
         errore = EPERM;
+    else if (!ha_la_magia(fd))
+        errore = EBADMSG;
     if (errore != 0) {
         os.chiudi(fd);
         return -1;
@@ -175,7 +187,8 @@ GiornaleTrovato cerca_giornale(const std::string& nome)
     if (fd < 0) {
         if (t.errore == ENOENT)
             t.stato = Trovato::NESSUNO;
-        else if (t.errore == ELOOP || t.errore == ENOTSUP || t.errore == EMLINK || t.errore == EPERM)
+        else if (t.errore == ELOOP || t.errore == ENOTSUP || t.errore == EMLINK || t.errore == EPERM ||
+                 t.errore == EBADMSG)
             t.stato = Trovato::ESTRANEO;
         else
             t.stato = Trovato::ILLEGGIBILE;
@@ -321,4 +334,12 @@ bool segui_giornale(const std::string& nome, Ripresa& ripresa)
         return false;
     ripresa = std::move(letta);
     return true;
+}
+
+bool segui_giornali(const std::string& file_livello, Ripresa& ripresa)
+{
+    for (int numero = 1; numero <= NOMI_GIORNALE; ++numero)
+        if (segui_giornale(nome_giornale(file_livello, numero), ripresa))
+            return true;
+    return false;
 }

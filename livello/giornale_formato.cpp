@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <zlib.h>
 
 #include "livello/giornale.h"
@@ -11,9 +13,8 @@
 
 namespace {
 
-constexpr char MAGIA[8] = {'L', 'V', 'G', 'I', 'O', 'R', 'N', '1'};
 constexpr unsigned char MARCA = 0xD7;
-constexpr std::size_t TESTA_INTESTAZIONE = sizeof MAGIA + 4 + 8 + 4;
+constexpr std::size_t TESTA_INTESTAZIONE = MAGIA_GIORNALE.size() + 4 + 8 + 4;
 constexpr std::size_t TESTA_VOCE = 1 + 1 + 4 + 4;
 constexpr std::size_t CODA = 4;  // the crc32
 constexpr std::size_t VOCE_MINIMA = TESTA_VOCE + CODA;
@@ -157,7 +158,7 @@ void applica(const Voce& v, Ripresa& r)
 // The header's length when it is whole, else 0.
 std::size_t intestazione_a(std::span<const unsigned char> b, Ripresa& r)
 {
-    if (b.size() < TESTA_INTESTAZIONE || std::memcmp(b.data(), MAGIA, sizeof MAGIA) != 0)
+    if (b.size() < TESTA_INTESTAZIONE || !inizia_come_giornale(b))
         return 0;
     const std::size_t obiettivo = prendi(b, 20, 4);
     if (obiettivo > OBIETTIVO_MASSIMO)
@@ -202,11 +203,38 @@ std::size_t perdute_da(std::span<const unsigned char> b, std::size_t pos, std::u
 
 }  // namespace
 
-std::string nome_giornale(std::string_view file_livello)
+namespace {
+
+// FILE's folder, with its slash, and its last component.
+std::pair<std::string_view, std::string_view> dividi_percorso(std::string_view file_livello)
 {
     const std::size_t barra = file_livello.rfind('/');
-    const std::string_view cartella = barra == std::string_view::npos ? "" : file_livello.substr(0, barra + 1);
-    const std::string_view nome = barra == std::string_view::npos ? file_livello : file_livello.substr(barra + 1);
+    if (barra == std::string_view::npos)
+        return {"", file_livello};
+    return {file_livello.substr(0, barra + 1), file_livello.substr(barra + 1)};
+}
+
+constexpr std::string_view SUFFISSO = ".giornale";
+
+}  // namespace
+
+std::string nome_giornale(std::string_view file_livello, int numero)
+{
+    const auto [cartella, nome] = dividi_percorso(file_livello);
+    std::string risultato(cartella);
+    risultato += '.';
+    risultato += nome;
+    risultato += SUFFISSO;
+    if (numero > 1) {
+        risultato += '.';
+        risultato += std::to_string(numero);
+    }
+    return risultato;
+}
+
+std::string nome_giornale_vecchio(std::string_view file_livello)
+{
+    const auto [cartella, nome] = dividi_percorso(file_livello);
     std::string risultato(cartella);
     risultato += '.';
     risultato += nome;
@@ -214,10 +242,37 @@ std::string nome_giornale(std::string_view file_livello)
     return risultato;
 }
 
+int numero_giornale(std::string_view file_livello, std::string_view voce)
+{
+    const std::string_view nome = dividi_percorso(file_livello).second;
+    // ".NAME.giornale", then nothing or a dot and a number of the range.
+    if (voce.size() < 1 + nome.size() + SUFFISSO.size() || voce[0] != '.' || voce.substr(1, nome.size()) != nome ||
+        voce.substr(1 + nome.size(), SUFFISSO.size()) != SUFFISSO)
+        return 0;
+    const std::string_view resto = voce.substr(1 + nome.size() + SUFFISSO.size());
+    if (resto.empty())
+        return 1;
+    if (resto.size() < 2 || resto.size() > 3 || resto[0] != '.' || resto[1] == '0')
+        return 0;
+    int numero = 0;
+    for (const char c : resto.substr(1)) {
+        if (c < '0' || c > '9')
+            return 0;
+        numero = numero * 10 + (c - '0');
+    }
+    return numero >= 2 && numero <= NOMI_GIORNALE ? numero : 0;
+}
+
+bool inizia_come_giornale(std::span<const unsigned char> byte)
+{
+    return byte.size() >= MAGIA_GIORNALE.size() &&
+           std::memcmp(byte.data(), MAGIA_GIORNALE.data(), MAGIA_GIORNALE.size()) == 0;
+}
+
 std::string intestazione_giornale(pid_t pid, std::int64_t inizio, const Schema& schema,
                                   std::string_view obiettivo)
 {
-    std::string s(MAGIA, sizeof MAGIA);
+    std::string s(MAGIA_GIORNALE);
     s.reserve(TESTA_INTESTAZIONE + DIMENSIONE_IMMAGINE + obiettivo.size() + CODA);
     metti(s, static_cast<std::uint32_t>(pid), 4);
     metti(s, static_cast<std::uint64_t>(inizio), 8);

@@ -194,7 +194,7 @@ riporta 'per line, "box 0 0 36 49" vs "fill" (Ir)' "$e_riquadro" "$e_fill" 1.20
 # once, against the same lines in a folder whose journal's name is taken
 # by a FIFO, where the editor keeps none (as it did before it had one).
 mkdir senza_giornale
-mkfifo senza_giornale/.level.map.swp
+mkfifo senza_giornale/.level.map.giornale
 cp vuoto.txt senza_giornale/
 read -r g_fill _ < <(per_riga fill.txt 10000 "$editor")
 read -r s_fill _ < <(cd senza_giornale && per_riga ../fill.txt 10000 "$editor")
@@ -213,7 +213,7 @@ tempo_ms() {  # the best of three runs of the editor on FILE, in ms
 g_ms=$(tempo_ms fill20000.txt)
 s_ms=$(cd senza_giornale && tempo_ms ../fill20000.txt)
 riporta '20,000 "fill" lines, journal vs none (ms)' "$g_ms" "$s_ms" 1.50
-rm -f .level.map.swp
+rm -f .level.map.giornale
 
 read -r e_avvio _ < <(istruzioni vuoto.txt "$editor")
 read -r p_avvio _ < <(istruzioni vuoto.txt "$bin/pavimento")

@@ -60,13 +60,14 @@ editor_livelli/file_livello.cpp ~ (!livello.sovrascrivi || cambiato) && ~ !livel
 livello/giornale_formato.cpp ~  || !crc_giusto(b, pos, TESTA_VOCE + carico)) ~ ) ~ a journal record's crc not checked
 livello/giornale_formato.cpp ~ return static_cast<std::size_t>(ultimo - numero + 1) ~ return static_cast<std::size_t>(1) ~ a damaged journal counts one change lost, whatever follows
 livello/giornale.cpp ~ O_RDONLY | O_NOFOLLOW | O_NONBLOCK ~ O_RDONLY | O_NONBLOCK ~ a link at the journal's name is followed
+livello/giornale.cpp ~     else if (!ha_la_magia(fd)) ~     else if (false) ~ a file at the journal's name that does not begin as one is read as one
 livello/giornale.cpp ~ operazioni_file().tronca(g.fd, static_cast<off_t>(g.lunghezza)) == 0 ~ false ~ half a record left in the journal
 livello/giornale.cpp ~         esito = os.blocca(fd, LOCK_EX | LOCK_NB); ~         esito = 0; ~ a live editor's journal taken for a crashed one
 editor_livelli/giornale_editor.cpp ~         std::atexit(alla_fine); ~  ~ a clean end leaves the journal
 editor_livelli/copia_hup.cpp ~         togli_giornale_dal_gestore(protetta->giornale.gestore);<NL>        return; ~         return; ~ a written hang-up copy leaves the journal
 editor_livelli/ciclo.cpp ~             giornale_su_disco(); ~             (void)0; ~ a typed change not flushed before the prompt
 editor_livelli/file_esterno.cpp ~         registra_modifica(prima, *visto.seguito); ~  ~ a reload that undo cannot take back
-anteprima_livello/finestra.cpp ~     titolo.non_salvato = segui_giornale(seguito.giornale, ripresa); ~     titolo.non_salvato = false; ~ the preview ignores a live editor's journal
+anteprima_livello/finestra.cpp ~     titolo.non_salvato = segui_giornali(seguito.percorso, ripresa); ~     titolo.non_salvato = false; ~ the preview ignores a live editor's journal
 editor_livelli/ciclo.cpp ~ !e_commento(linea)) { ~ true) { ~ comments enter the line history
 editor_livelli/ciclo.cpp ~ if (!std::isdigit(static_cast<unsigned char>(linea[0]))) ~ if (true) ~ digit-first lines run
 editor_livelli/opzioni.cpp ~     if (v.quanti < 3) { ~     if (v.quanti < 2) { ~ -t2i takes two values

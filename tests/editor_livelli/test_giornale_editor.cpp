@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,11 +32,30 @@ std::span<const unsigned char> come_byte(const std::string& s)
 class Giornale : public testing::Test {
 protected:
     CartellaTemporanea cartella;
+    CartellaTemporanea casa;  // $HOME of every editor started here
     const std::string file = cartella.file("mio.map");
-    const std::string giornale = cartella.file(".mio.map.swp");
+    const std::string giornale = cartella.file(".mio.map.giornale");
+    const std::string secondo_giornale = cartella.file(".mio.map.giornale.2");
     const std::string su_disco = immagine_di_riga(7, 5);  // what mio.map holds at the start
+    std::string casa_prima;
+    bool casa_c_era = false;
 
-    void SetUp() override { scrivi_file(file, su_disco); }
+    void SetUp() override
+    {
+        scrivi_file(file, su_disco);
+        if (const char* c = std::getenv("HOME")) {
+            casa_prima = c;
+            casa_c_era = true;
+        }
+        ::setenv("HOME", casa.percorso().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (casa_c_era)
+            ::setenv("HOME", casa_prima.c_str(), 1);
+        else
+            ::unsetenv("HOME");
+    }
 
     // A session at a terminal that typed each of `righe`, each followed by
     // its prompt, then was killed with SIGKILL: the journal it left.
@@ -118,10 +140,7 @@ TEST_F(Giornale, UccisaPoiUnTuboNonChiedeENonCopreUnaCopiaPrecedente)
     uccisa_dopo({{"fill 3 1,2,3", "input@3> "}});
     // An earlier rescue beside the file stays: this one goes to $HOME.
     scrivi_file(file + ".hup", "copia di prima");
-    CartellaTemporanea casa;
-    Avvio avvio{{EDITOR_LIVELLI, "mio.map"}, "show 3\n", cartella.percorso(),
-                [&casa] { ::setenv("HOME", casa.percorso().c_str(), 1); }};
-    const Esito esito = esegui(avvio);
+    const Esito esito = per_tubo({"mio.map"}, "show 3\n");
     EXPECT_EQ(esito.stato, 255);
     EXPECT_EQ(esito.uscita.find(DOMANDA), std::string::npos);
     EXPECT_NE(esito.errori.find("griglia della sessione interrotta in " + casa.file("mio.map.hup") + "\n" +
@@ -136,10 +155,8 @@ TEST_F(Giornale, DueCopiePrecedentiRestanoEntrambe)
 {
     uccisa_dopo({{"fill 3 1,2,3", "input@3> "}});
     scrivi_file(file + ".hup", "copia di prima");
-    CartellaTemporanea casa;
     scrivi_file(casa.file("mio.map.hup"), "copia di ieri");
-    const Esito esito = esegui({{EDITOR_LIVELLI, "mio.map"}, "", cartella.percorso(),
-                                [&casa] { ::setenv("HOME", casa.percorso().c_str(), 1); }});
+    const Esito esito = per_tubo({"mio.map"}, "");
     EXPECT_NE(esito.errori.find("griglia della sessione interrotta in " + casa.file("mio.map-1.hup") + "\n"),
               std::string::npos) << esito.errori;
     EXPECT_EQ(contenuto_file(file + ".hup"), "copia di prima");
@@ -152,7 +169,7 @@ TEST_F(Giornale, RecuperaDopoCheIlFileECambiato)
     uccisa_dopo({{"fill 3 1,2,3", "input@3> "}, {"add 9 9,9,9", "input@3> "}});
     // Another program saved the level meanwhile: the journal carries its own start.
     scrivi_file(file, immagine_di_riga(20, 8));
-    const Esito esito = per_tubo({"--recupera", "mio.map"}, "show 3\nshow 7\nshow 20\nsave\n");
+    const Esito esito = per_tubo({"--recupera", "mio.map"}, "show 3\nshow 7\nshow 20\nsave\ny\n");
     EXPECT_EQ(esito.uscita.find(DOMANDA), std::string::npos);
     std::string riga3;
     for (int c = 0; c < COLONNE; ++c)
@@ -305,6 +322,7 @@ TEST_F(Giornale, NienteDiPiantatoSiScriveEIlLavoroContinua)
              ASSERT_EQ(::chown(giornale.c_str(), 65534, 65534), 0);
          },
          "un file di un altro utente"},
+        {"notes of ours", [&] { scrivi_file(giornale, "appunti sul livello\n"); }, "un file che non \xC3\xA8 un giornale"},
     };
     for (const auto& caso : casi) {
         if (::geteuid() != 0 && std::string_view(caso.nome) == "another owner's file")
@@ -315,7 +333,7 @@ TEST_F(Giornale, NienteDiPiantatoSiScriveEIlLavoroContinua)
         struct stat prima {};
         ASSERT_EQ(::lstat(giornale.c_str(), &prima), 0);
         const Esito esito = per_tubo({"mio.map"}, "fill 3 1,2,3\nshow 3\n");
-        EXPECT_NE(esito.errori.find("giornale delle modifiche non tenuto: .mio.map.swp \xC3\xA8 "s + caso.detto +
+        EXPECT_NE(esito.errori.find("giornale delle modifiche non tenuto: .mio.map.giornale \xC3\xA8 "s + caso.detto +
                                     ", lasciato com'\xC3\xA8\n"),
                   std::string::npos)
             << esito.errori;
@@ -330,6 +348,26 @@ TEST_F(Giornale, NienteDiPiantatoSiScriveEIlLavoroContinua)
     }
 }
 
+// Vim keeps its recovery file for mio.map at .mio.map.swp: an editor on
+// the level never reads it as a journal, nor removes it.
+TEST_F(Giornale, IlFileDiRecuperoDiVimRestaComE)
+{
+    const std::string di_vim = cartella.file(".mio.map.swp");
+    std::string swap = "b0VIM 9.0"s + std::string(1015, '\0') + "mio.map";
+    scrivi_file(di_vim, swap);
+    Avvio ucciso{{EDITOR_LIVELLI, "mio.map"}, "fill 3 1,2,3\n", cartella.percorso(), {}, {SIGKILL, "input@3> "}};
+    const Esito esito = esegui(ucciso);
+    EXPECT_EQ(esito.stato, 128 + SIGKILL);
+    EXPECT_EQ(esito.errori.find(".swp"), std::string::npos) << esito.errori;
+    EXPECT_TRUE(leggi_giornale(come_byte(contenuto_file(giornale))).valido);
+    const Esito dopo = per_tubo({"--recupera", "mio.map"}, "show 3\nsave\ny\n");
+    EXPECT_EQ(dopo.errori.find(".swp"), std::string::npos) << dopo.errori;
+    EXPECT_NE(dopo.errori.find("modifiche recuperate, non ancora salvate\n" + riga_di("1,2,3|")), std::string::npos)
+        << dopo.errori;
+    EXPECT_EQ(contenuto_file(di_vim), swap);
+    EXPECT_EQ(cartella.voci(), 2);
+}
+
 TEST_F(Giornale, UnaCartellaCheNonLoTieneLoDiceUnaVolta)
 {
     // Without the right to write in the folder (not as root: root may).
@@ -340,7 +378,7 @@ TEST_F(Giornale, UnaCartellaCheNonLoTieneLoDiceUnaVolta)
     avvio.argomenti.push_back("mio.map");
     const Esito esito = esegui(avvio);
     ::chmod(sola_lettura.percorso().c_str(), 0755);
-    const std::string detto = "giornale delle modifiche non tenuto: .mio.map.swp: ";
+    const std::string detto = "giornale delle modifiche non tenuto: .mio.map.giornale: ";
     const std::size_t dove = esito.errori.find(detto);
     ASSERT_NE(dove, std::string::npos) << esito.errori;
     EXPECT_EQ(esito.errori.find(detto, dove + 1), std::string::npos) << esito.errori;
@@ -474,7 +512,7 @@ TEST_F(Giornale, OpenLoPortaAlNuovoLivello)
     EXPECT_FALSE(fs::exists(giornale));
     t.digita("fill 5 5,5,5\r");
     ASSERT_TRUE(t.attendi("input@5> "));
-    EXPECT_TRUE(fs::exists(cartella.file(".altro.map.swp")));
+    EXPECT_TRUE(fs::exists(cartella.file(".altro.map.giornale")));
     t.digita("quit\r");
     ASSERT_TRUE(t.attendi("uscire lo stesso? "));
     t.digita("y\r");
@@ -486,11 +524,13 @@ TEST_F(Giornale, SenzaFileIlGiornaleELevelMap)
 {
     const Esito esito = esegui({{EDITOR_LIVELLI}, "fill 3 1,2,3\n", cartella.percorso(), {}, {SIGKILL, "input@3> "}});
     EXPECT_EQ(esito.stato, 128 + SIGKILL);
-    EXPECT_TRUE(fs::exists(cartella.file(".level.map.swp")));
-    const Esito dopo = esegui({{EDITOR_LIVELLI, "--recupera"}, "show 3\n", cartella.percorso(), {}});
+    EXPECT_TRUE(fs::exists(cartella.file(".level.map.giornale")));
+    const Esito dopo = esegui({{EDITOR_LIVELLI, "--recupera"}, "show 3\nsave\n", cartella.percorso(), {}});
     EXPECT_NE(dopo.errori.find("modifiche recuperate, non ancora salvate\n" + riga_di("1,2,3|")), std::string::npos)
         << dopo.errori;
-    EXPECT_EQ(cartella.voci(), 1);
+    // Saved into level.map beside mio.map: the journal is gone.
+    EXPECT_FALSE(fs::exists(cartella.file(".level.map.giornale")));
+    EXPECT_EQ(cartella.voci(), 2);
 }
 
 }  // namespace

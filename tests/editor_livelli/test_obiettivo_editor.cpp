@@ -223,7 +223,7 @@ TEST(Story, UnSalvataggioFallitoLasciaIlVecchioLivelloIntero)
     const Esito esito =
         esegui({{EDITOR_LIVELLI}, "story " + MILLE + "\nsave\ny\nstory\n", cartella.percorso(), con_limite_file(8192)});
     // The change journal meets the limit first, and says so once.
-    EXPECT_EQ(messaggi(esito), "giornale delle modifiche non tenuto: .level.map.swp: " + std::string(std::strerror(EFBIG)) +
+    EXPECT_EQ(messaggi(esito), "giornale delle modifiche non tenuto: .level.map.giornale: " + std::string(std::strerror(EFBIG)) +
                                    "\n" + GIA_ESISTENTE + "errore scrittura file: " + std::strerror(EFBIG) + "\n" +
                                    MILLE + "\n");
     EXPECT_EQ(contenuto_file(cartella.file("level.map")), vecchio);

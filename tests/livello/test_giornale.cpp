@@ -172,19 +172,39 @@ TEST(FormatoGiornale, IlNomeStaAccantoAlFile)
         const char* file;
         const char* giornale;
     } casi[] = {
-        {"level.map", ".level.map.swp"},
-        {"livelli/3.map", "livelli/.3.map.swp"},
-        {"/x", "/.x.swp"},
-        {"a/b/.nascosto", "a/b/..nascosto.swp"},
+        {"level.map", ".level.map.giornale"},
+        {"livelli/3.map", "livelli/.3.map.giornale"},
+        {"/x", "/.x.giornale"},
+        {"a/b/.nascosto", "a/b/..nascosto.giornale"},
     };
-    for (const auto& caso : casi)
+    for (const auto& caso : casi) {
         EXPECT_EQ(nome_giornale(caso.file), caso.giornale) << caso.file;
+        EXPECT_EQ(nome_giornale(caso.file, 1), caso.giornale) << caso.file;
+    }
+    EXPECT_EQ(nome_giornale("livelli/3.map", 2), "livelli/.3.map.giornale.2");
+    EXPECT_EQ(nome_giornale("3.map", NOMI_GIORNALE), ".3.map.giornale.16");
+    EXPECT_EQ(nome_giornale_vecchio("livelli/3.map"), "livelli/.3.map.swp");
+}
+
+// Which of a level's journal names a folder's entry is: every one the
+// level has, and nothing else, not another level's nor a temporary's.
+TEST(FormatoGiornale, IlNumeroDiUnNome)
+{
+    for (int n = 1; n <= NOMI_GIORNALE; ++n) {
+        const std::string nome = nome_giornale("livelli/3.map", n);
+        EXPECT_EQ(numero_giornale("livelli/3.map", nome.substr(nome.rfind('/') + 1)), n) << nome;
+    }
+    for (const char* voce : {".3.map.swp", ".3.map.giornale.1", ".3.map.giornale.02", ".3.map.giornale.17",
+                             ".3.map.giornale.", ".3.map.giornale.x", ".3.map.giornale.Ab12cd", ".3.map.giornalex",
+                             "3.map.giornale", ".4.map.giornale", ".3.map.giornale.2.giornale", ".13.map.giornale",
+                             ".3.ma.giornale", ""})
+        EXPECT_EQ(numero_giornale("livelli/3.map", voce), 0) << voce;
 }
 
 class FileGiornale : public ::testing::Test {
 protected:
     CartellaTemporanea cartella;
-    const std::string nome = cartella.file(".level.map.swp");
+    const std::string nome = cartella.file(".level.map.giornale");
     Schema base = con_riga(Schema{}, 0, 9);
 };
 
@@ -300,6 +320,13 @@ TEST_F(FileGiornale, NienteDiPiantatoAlSuoNomeSiScrive)
              ASSERT_EQ(::chown(n.c_str(), 65534, 65534), 0);
          },
          EPERM},
+        // Vim's own recovery file for a level, where it would be under our
+        // old name: looked at before any lock (the one Vim might hold here
+        // would otherwise make it a live editor's).
+        {"another program's file",
+         [](const std::string& n) { scrivi_file(n, std::string("b0VIM 9.0") + std::string(2000, '\0')); }, EBADMSG},
+        {"an empty file", [](const std::string& n) { scrivi_file(n, ""); }, EBADMSG},
+        {"the magic cut short", [](const std::string& n) { scrivi_file(n, "LVGIORN"); }, EBADMSG},
     };
     for (const auto& caso : casi) {
         if (std::string_view(caso.nome) == "another owner's file" && ::geteuid() != 0)
@@ -308,7 +335,13 @@ TEST_F(FileGiornale, NienteDiPiantatoAlSuoNomeSiScrive)
         const std::string contenuto = intestazione_giornale(1, 0, Schema{}, "");
         scrivi_file(bersaglio, contenuto);
         caso.pianta(nome);
+        const int tenuto = caso.errore == EBADMSG ? ::open(nome.c_str(), O_RDONLY) : -1;
+        if (tenuto >= 0) {
+            ASSERT_EQ(::flock(tenuto, LOCK_EX | LOCK_NB), 0);
+        }
         const GiornaleTrovato t = cerca_giornale(nome);
+        if (tenuto >= 0)
+            ::close(tenuto);
         EXPECT_EQ(t.stato, Trovato::ESTRANEO);
         EXPECT_EQ(t.errore, caso.errore);
         Giornale g;
@@ -460,6 +493,30 @@ TEST_F(FileGiornale, ChiusoNonToglieUnFileDiAltri)
     scrivi_file(nome, "di un altro");
     chiudi_giornale(g);
     EXPECT_EQ(contenuto_file(nome), "di un altro");
+}
+
+// A reader beside follows the first live editor's journal among the
+// level's names: one under a later name while the first is not a journal.
+TEST_F(FileGiornale, SiSegueIlPrimoGiornaleVivo)
+{
+    const std::string livello = cartella.file("level.map");
+    Ripresa r;
+    EXPECT_FALSE(segui_giornali(livello, r));
+    scrivi_file(nome, "appunti");
+    Giornale terzo;
+    ASSERT_EQ(crea_giornale(terzo, nome_giornale(livello, 3), con_riga(Schema{}, 3, 3), ""), 0);
+    ASSERT_TRUE(segui_giornali(livello, r));
+    EXPECT_EQ(r.schema.celle, con_riga(Schema{}, 3, 3).celle);
+    Giornale secondo;
+    ASSERT_EQ(crea_giornale(secondo, nome_giornale(livello, 2), con_riga(Schema{}, 2, 2), ""), 0);
+    ASSERT_TRUE(segui_giornali(livello, r));
+    EXPECT_EQ(r.schema.celle, con_riga(Schema{}, 2, 2).celle);
+    lascia_giornale(secondo);  // crashed: not followed
+    ASSERT_TRUE(segui_giornali(livello, r));
+    EXPECT_EQ(r.schema.celle, con_riga(Schema{}, 3, 3).celle);
+    chiudi_giornale(terzo);
+    EXPECT_FALSE(segui_giornali(livello, r));
+    EXPECT_EQ(contenuto_file(nome), "appunti");
 }
 
 }  // namespace

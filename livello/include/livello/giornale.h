@@ -21,8 +21,19 @@
 //   A record holds what it sets, not what it took back: applying the whole
 //   records in order from the header's grid gives the session's grid.
 //
-// nome_giornale(file)
-//   ".NAME.swp" beside FILE, NAME being FILE's last component.
+// nome_giornale(file, numero)
+//   The journal's names beside FILE, NAME being FILE's last component:
+//   ".NAME.giornale" (numero 1), the first editor's, then ".NAME.giornale.2"
+//   up to ".NAME.giornale.16" (NOMI_GIORNALE), for an editor that finds the
+//   names before taken: by another live editor, by a crashed session's
+//   journal, or by something that is not a journal of ours.
+// numero_giornale(file, voce)
+//   The number of the name VOCE (a last component) among FILE's journal
+//   names, or 0 when it is none of them.
+// nome_giornale_vecchio(file)
+//   ".NAME.swp": the name earlier versions gave their journal. It is Vim's
+//   own swap file's name, so a file there is a journal only when it begins
+//   as ours do (inizia_come_giornale).
 //
 // leggi_giornale(byte)
 //   What a journal's bytes hold: `valido` false when its header is not
@@ -38,7 +49,9 @@
 //   process holds, a crashed session's, kept open and locked until
 //   `scarta_giornale` or `rilascia_giornale`, so no other editor takes it
 //   meanwhile; or something that is not ours to read (a link, a FIFO, a
-//   folder, a file with more than one name or of another owner). A lock
+//   folder, a file with more than one name or of another owner, a file
+//   that does not begin with the journal's magic: no lock is ever taken
+//   on it, and nothing past its first bytes is read). A lock
 //   held for an instant by a reader (segui_giornale) is asked again for
 //   some 15 ms before the journal counts as a live editor's.
 //
@@ -70,6 +83,9 @@
 //   For a reader beside a live editor: true, and what the journal holds,
 //   when a live editor holds it; false when there is none, or it is a
 //   crashed one, or not ours, or its header is not whole.
+// segui_giornali(file, ripresa)
+//   segui_giornale on FILE's journal names in their order: the first live
+//   editor's journal.
 //
 // scrivi_senza_sostituire(nome, byte, permessi)
 //   BYTE as a new file NOME, as a rescued grid is kept: written under a
@@ -91,10 +107,16 @@
 #include "livello/schema.h"
 
 inline constexpr std::size_t LIMITE_GIORNALE = std::size_t{1} << 20;
+inline constexpr std::string_view MAGIA_GIORNALE{"LVGIORN1", 8};
+inline constexpr int NOMI_GIORNALE = 16;
 
 enum class TipoVoce : std::uint8_t { MODIFICA = 1, ANNULLA = 2, RIPRISTINA = 3, OBIETTIVO = 4 };
 
-std::string nome_giornale(std::string_view file_livello);
+std::string nome_giornale(std::string_view file_livello, int numero = 1);
+int numero_giornale(std::string_view file_livello, std::string_view voce);
+std::string nome_giornale_vecchio(std::string_view file_livello);
+// Whether BYTE begins with the journal's magic.
+bool inizia_come_giornale(std::span<const unsigned char> byte);
 
 // ---- The format ----
 
@@ -145,7 +167,8 @@ struct GiornaleTrovato {
     Trovato stato = Trovato::NESSUNO;
     std::string nome;           // the name looked at
     int errore = 0;             // ESTRANEO: ELOOP a link, ENOTSUP not a file, EMLINK
-                                // another name, EPERM another owner; ILLEGGIBILE: errno
+                                // another name, EPERM another owner, EBADMSG no journal's
+                                // magic; ILLEGGIBILE: errno
     int fd = -1;                // ABBANDONATO: open and locked until released
     dev_t dispositivo = 0;      // the file found, so that only it is ever removed
     ino_t inode = 0;
@@ -169,5 +192,6 @@ void chiudi_giornale(Giornale& giornale);
 void lascia_giornale(Giornale& giornale);
 
 bool segui_giornale(const std::string& nome, Ripresa& ripresa);
+bool segui_giornali(const std::string& file_livello, Ripresa& ripresa);
 
 int scrivi_senza_sostituire(const std::string& nome, std::string_view byte, mode_t permessi);
