@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "livello/giornale.h"
+#include "livello/percorso.h"
 #include "sorveglianza.h"
 
 namespace {
@@ -89,9 +90,7 @@ struct Sorvegliante {
                               ? ::inotify_add_watch(inotify, file.c_str(), EVENTI_FILE | IN_MASK_ADD)
                               : -1;
         const std::string nome = nome_giornale(file);
-        const std::size_t barra = nome.rfind('/');
-        const int del_giornale =
-            ::inotify_add_watch(inotify, barra == 0 ? "/" : nome.substr(0, barra).c_str(), EVENTI_GIORNALE);
+        const int del_giornale = ::inotify_add_watch(inotify, cartella_di(nome).c_str(), EVENTI_GIORNALE);
         for (const auto& [wd, vecchie] : guardie)
             if (!nuove.contains(wd) && wd != nuovo && wd != del_giornale)
                 ::inotify_rm_watch(inotify, wd);

@@ -8,6 +8,7 @@
 #include "livello/lettura.h"
 #include "messaggi.h"
 #include "livello/obiettivo.h"
+#include "livello/percorso.h"
 #include "scrittura.h"
 #include "tmx.h"
 

@@ -6,6 +6,7 @@
 #include "direzioni.h"
 #include "messaggi.h"
 #include "livello/obiettivo.h"
+#include "livello/percorso.h"
 #include "scrittura.h"
 #include "tralasciati.h"
 #include "tmx.h"

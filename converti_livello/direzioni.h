@@ -3,9 +3,6 @@
 // message, nothing written.
 #pragma once
 
-#include <filesystem>
-#include <string>
-
 #include "opzioni.h"
 
 // A level file and its objective to a Tiled map. Without `opzioni.tessere`
@@ -17,9 +14,3 @@ void da_livello_a_tmx(const char* dentro, const char* fuori, const OpzioniConver
 // (riferisci_tralasciati); strictly, that stops it before anything is written.
 void da_tmx_a_livello(const char* dentro, const char* fuori, bool rigoroso);
 
-// The folder `file` is in: "." for a bare name.
-inline std::string cartella_di(const char* file)
-{
-    const std::filesystem::path percorso(file);
-    return percorso.has_parent_path() ? percorso.parent_path().string() : ".";
-}

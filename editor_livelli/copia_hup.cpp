@@ -13,6 +13,7 @@
 #include "livello/copia_da_gestore.h"
 #include "giornale_editor.h"
 #include "griglia_intera.h"
+#include "livello/percorso.h"
 #include "livello/segnale.h"
 #include "sessione.h"
 
@@ -24,10 +25,7 @@ Sessione* protetta = nullptr;
 
 void prepara(CopiaHup& copia, std::string_view nome_file)
 {
-    const std::size_t barra = nome_file.rfind('/');
-    const std::string_view cartella =
-        barra == std::string_view::npos ? std::string_view{} : nome_file.substr(0, barra + 1);
-    const std::string_view proprio = nome_file.substr(cartella.size());
+    const auto [cartella, proprio] = dividi_percorso(nome_file);
     (void)prepara_destinazione(copia.accanto, cartella, proprio, ".hup", false);
 
     const char* casa = std::getenv("HOME");
@@ -154,7 +152,6 @@ void proteggi_da_chiusura(const Schema& schema)
 void chiusura_del_terminale()
 {
     // A SIGHUP that comes meanwhile waits: the copy is written once.
-    const sigset_t insieme = segnali_di_chiusura();
-    ::sigprocmask(SIG_BLOCK, &insieme, nullptr);
+    (void)trattieni_segnali(segnali_di_chiusura());
     su_chiusura(SIGHUP);
 }

@@ -17,6 +17,7 @@
 #include "griglia_intera.h"
 #include "ingresso.h"
 #include "livello/obiettivo.h"
+#include "livello/percorso.h"
 #include "obiettivo_livello.h"
 #include "sessione.h"
 #include "livello/sistema.h"
@@ -150,8 +151,7 @@ std::string conserva(const Schema& schema, std::string_view obiettivo)
     if (scrivi_senza_sostituire(accanto, byte, permessi) == 0)
         return accanto;
     const char* casa = std::getenv("HOME");
-    const std::size_t barra = stato.file.rfind('/');
-    const std::string proprio = barra == std::string::npos ? stato.file : stato.file.substr(barra + 1);
+    const std::string_view proprio = dividi_percorso(stato.file).nome;
     if (casa == nullptr || *casa == '\0' || proprio.empty())
         return {};
     std::string cartella = casa;

@@ -1,26 +1,21 @@
 // Whole-grid assignment under the closing signals' mask.
 #include "griglia_intera.h"
 
+#include "livello/segnale.h"
+
 sigset_t segnali_di_chiusura()
 {
-    sigset_t insieme;
-    sigemptyset(&insieme);
-    for (const int segnale : {SIGHUP, SIGTERM, SIGQUIT, SIGPIPE})
-        sigaddset(&insieme, segnale);
-    return insieme;
+    return insieme_di({SIGHUP, SIGTERM, SIGQUIT, SIGPIPE});
 }
 
 Trattenuti trattieni_chiusura()
 {
-    Trattenuti t{};
-    const sigset_t insieme = segnali_di_chiusura();
-    ::sigprocmask(SIG_BLOCK, &insieme, &t.prima);
-    return t;
+    return {trattieni_segnali(segnali_di_chiusura())};
 }
 
 void rilascia(const Trattenuti& trattenuti)
 {
-    ::sigprocmask(SIG_SETMASK, &trattenuti.prima, nullptr);
+    rilascia_segnali(trattenuti.prima);
 }
 
 void assegna_schema(Schema& destinazione, const Schema& origine)

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "livello/segnale.h"
 #include "sessione.h"
 
 namespace {
@@ -48,17 +49,13 @@ void dimentica_interruzione()
 
 bool attendi_tasto_o_interruzione()
 {
-    sigset_t sigint, prima;
-    sigemptyset(&sigint);
-    sigaddset(&sigint, SIGINT);
-    ::sigprocmask(SIG_BLOCK, &sigint, &prima);
+    const SegnaliTenuti tenuti(insieme_di({SIGINT}));
     bool annullato = prendi_interruzione();
     if (!annullato) {
-        sigset_t durante = prima;
+        sigset_t durante = tenuti.prima;
         sigdelset(&durante, SIGINT);
         pollfd attesa{STDIN_FILENO, POLLIN, 0};
         annullato = ::ppoll(&attesa, 1, nullptr, &durante) < 0 && errno == EINTR && prendi_interruzione();
     }
-    ::sigprocmask(SIG_SETMASK, &prima, nullptr);
     return annullato;
 }

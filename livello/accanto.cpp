@@ -1,49 +1,119 @@
-// A new file beside another, its folder flushed, the ending signals held.
+// The one writer of a whole file beside another: a temporary, flushed,
+// put in place, its folder flushed, the ending signals held meanwhile.
 #include "accanto.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
-#include <pthread.h>
+#include <sys/file.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 
+#include "livello/percorso.h"
+#include "livello/segnale.h"
 #include "livello/sistema.h"
 #include "livello/trasferimento.h"
 
-std::string cartella_di(const std::string& percorso)
+namespace {
+
+constexpr std::size_t SUFFISSO = 7;  // ".XXXXXX", or the six characters after the root's own dot
+
+bool stesso_file(const std::string& nome, dev_t dispositivo, ino_t inode)
 {
-    const std::size_t barra = percorso.rfind('/');
-    if (barra == std::string::npos)
-        return ".";
-    return barra == 0 ? "/" : percorso.substr(0, barra);
+    struct stat info {};
+    return operazioni_file().stato_nome(nome.c_str(), &info) == 0 && info.st_dev == dispositivo &&
+           info.st_ino == inode;
 }
 
-int crea_accanto(const std::string& bersaglio, bool punto, int modi, mode_t permessi, std::string& temporaneo)
+// Puts the temporary at BERSAGLIO as `come.posa` says; 0 or the errno.
+int metti_al_posto(const std::string& temporaneo, const std::string& bersaglio, const ComeScrivere& come)
+{
+    const OperazioniFile& os = operazioni_file();
+    if (come.posa == Posa::SOSTITUISCE)
+        return os.rinomina(temporaneo.c_str(), bersaglio.c_str()) == 0 ? 0 : errno;
+    if (come.posa == Posa::SOPRA_QUESTO) {
+        if (!stesso_file(bersaglio, come.dispositivo, come.inode))
+            return EEXIST;
+        return os.rinomina(temporaneo.c_str(), bersaglio.c_str()) == 0 ? 0 : errno;
+    }
+    if (os.rinomina_esclusiva(temporaneo.c_str(), bersaglio.c_str()) == 0)
+        return 0;
+    // A file system without the exclusive rename: the name's emptiness is
+    // looked at first, which leaves a moment for another writer.
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    struct stat info {};
+    if (os.stato_nome(bersaglio.c_str(), &info) == 0)
+        return EEXIST;
+    return os.rinomina(temporaneo.c_str(), bersaglio.c_str()) == 0 ? 0 : errno;
+}
+
+// The temporary's root beside BERSAGLIO: its folder, a dot when hidden,
+// its last component cut so that the whole name fits NAME_MAX, a dot.
+std::string radice_accanto(const std::string& bersaglio, bool punto)
+{
+    std::string base(dividi_percorso(bersaglio).nome);
+    base.resize(std::min(base.size(), std::size_t{NAME_MAX} - (punto ? 1 : 0) - SUFFISSO));
+    return cartella_di(bersaglio) + (punto ? "/." : "/") + base + ".";
+}
+
+// Writes, flushes and puts the temporary in place; on failure it is
+// removed and closed. The descriptor stays open only when asked.
+Scritto scrivi_e_metti(int fd, const std::string& temporaneo, const std::string& bersaglio, std::string_view byte,
+                       const ComeScrivere& come)
+{
+    const OperazioniFile& os = operazioni_file();
+    Scritto esito;
+    if (come.prepara != nullptr)
+        come.prepara(fd, temporaneo, come.dati);
+    if ((come.blocca && os.blocca(fd, LOCK_EX | LOCK_NB) != 0) || !scrivi_tutto(fd, byte.data(), byte.size()) ||
+        !sincronizza(fd))
+        esito.errore = errno;
+    if (!come.blocca && os.chiudi(fd) != 0 && esito.errore == 0)
+        esito.errore = errno;
+    if (esito.errore == 0)
+        esito.errore = metti_al_posto(temporaneo, bersaglio, come);
+    if (esito.errore != 0) {
+        (void)os.cancella(temporaneo.c_str());
+        if (come.blocca)
+            os.chiudi(fd);
+        return esito;
+    }
+    if (come.blocca)
+        esito.fd = fd;
+    return esito;
+}
+
+}  // namespace
+
+int crea_temporaneo(std::string_view radice, int modi, mode_t permessi, char* nome, std::size_t spazio)
 {
     static constexpr char CIFRE[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    constexpr std::size_t SUFFISSO = 7;  // ".XXXXXX"
-    const std::size_t barra = bersaglio.rfind('/');
-    std::string base = barra == std::string::npos ? bersaglio : bersaglio.substr(barra + 1);
-    base.resize(std::min(base.size(), std::size_t{NAME_MAX} - (punto ? 1 : 0) - SUFFISSO));
-    const std::string radice = cartella_di(bersaglio) + (punto ? "/." : "/") + base + ".";
+    if (radice.size() + SUFFISSO > spazio) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::memcpy(nome, radice.data(), radice.size());
+    char* caratteri = nome + radice.size();
+    caratteri[SUFFISSO - 1] = '\0';
     for (int tentativo = 0; tentativo < 100; ++tentativo) {
         unsigned char caso[SUFFISSO - 1] = {};
-        (void)!::getrandom(caso, sizeof caso, 0);
-        temporaneo = radice;
-        for (const unsigned char c : caso)
-            temporaneo += CIFRE[(c + static_cast<unsigned>(tentativo)) % (sizeof CIFRE - 1)];
-        const int fd = operazioni_file().apri(temporaneo.c_str(), modi | O_CREAT | O_EXCL | O_NOFOLLOW, permessi);
+        (void)!::getrandom(caso, sizeof caso, GRND_NONBLOCK);
+        for (std::size_t i = 0; i < sizeof caso; ++i)
+            caratteri[i] = CIFRE[(caso[i] + static_cast<unsigned>(tentativo)) % (sizeof CIFRE - 1)];
+        const int fd = operazioni_file().apri(nome, modi | O_CREAT | O_EXCL | O_NOFOLLOW, permessi);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
-int sincronizza_cartella(const std::string& percorso)
+int sincronizza_cartella(const char* cartella)
 {
     const OperazioniFile& os = operazioni_file();
-    const int fd = os.apri(cartella_di(percorso).c_str(), O_RDONLY | O_DIRECTORY, 0);
+    const int fd = os.apri(cartella, O_RDONLY | O_DIRECTORY, 0);
     if (fd < 0)
         return 0;
     const int errore = sincronizza(fd) ? 0 : errno;
@@ -51,16 +121,22 @@ int sincronizza_cartella(const std::string& percorso)
     return errore;
 }
 
-SegnaliTenuti::SegnaliTenuti()
+Scritto scrivi_accanto(const std::string& bersaglio, std::string_view byte, const ComeScrivere& come)
 {
-    sigset_t tenuti;
-    sigemptyset(&tenuti);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        sigaddset(&tenuti, s);
-    ::pthread_sigmask(SIG_BLOCK, &tenuti, &prima);
-}
-
-SegnaliTenuti::~SegnaliTenuti()
-{
-    ::pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+    Scritto esito;
+    {
+        const SegnaliTenuti tenuti(segnali_di_fine());
+        const std::string radice = radice_accanto(bersaglio, come.punto);
+        std::string temporaneo(radice.size() + SUFFISSO, '\0');
+        const int fd = crea_temporaneo(radice, come.modi, come.permessi, temporaneo.data(), temporaneo.size());
+        if (fd < 0) {
+            esito.errore = errno;
+            return esito;
+        }
+        temporaneo.pop_back();  // the NUL
+        esito = scrivi_e_metti(fd, temporaneo, bersaglio, byte, come);
+    }
+    if (esito.errore == 0)
+        esito.cartella = sincronizza_cartella(cartella_di(bersaglio).c_str());
+    return esito;
 }

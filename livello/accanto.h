@@ -1,40 +1,66 @@
-// What the replacement and the journal share when they write a new file
-// beside another and rename it into place. Internal to the level library.
+// The one writer of a whole file beside another, and the pieces it shares
+// with the copy from a signal handler. Internal to the level library.
 //
-// cartella_di(percorso)
-//   The folder that holds `percorso`: "." for a bare name, "/" at the root.
+// crea_temporaneo(radice, modi, permessi, nome, spazio)
+//   A new file named RADICE and six random characters, made with O_CREAT |
+//   O_EXCL | O_NOFOLLOW and `modi`, so nothing planted at its name is ever
+//   written through, and a name taken (left by a crash, planted) is passed
+//   over: a hundred names are tried. The name goes to `nome`, which has
+//   `spazio` bytes (RADICE's length and 7 at least). The descriptor, or -1
+//   with errno set. Async-signal-safe: getrandom, open.
 //
-// crea_accanto(bersaglio, punto, modi, permessi, temporaneo)
-//   A new file beside `bersaglio`, made with O_CREAT | O_EXCL | O_NOFOLLOW
-//   and `modi`, so nothing planted at its name is ever written through. Its
-//   name, in `temporaneo`, is `bersaglio`'s folder, a dot when `punto`,
-//   the last component cut to fit NAME_MAX, a dot and six random
-//   characters. The descriptor, or -1 with errno set.
+// sincronizza_cartella(cartella)
+//   Flushes the folder CARTELLA (a name to open: "." for the working
+//   directory), so a rename in it is on the disk: 0, or the errno of the
+//   flush. A folder we may write in but not read cannot be opened: the
+//   rename stands all the same, and it is 0. Async-signal-safe.
 //
-// sincronizza_cartella(percorso)
-//   Flushes the folder that holds `percorso`, so a rename in it is on the
-//   disk: 0, or the errno of the flush. A folder we may write in but not
-//   read cannot be opened: the rename stands all the same, and it is 0.
-//
-// SegnaliTenuti
-//   While one lives, the signals that end a process from outside (SIGINT,
-//   SIGTERM, SIGHUP, SIGQUIT) are held off, so none leaves a temporary
-//   file behind; one that came meanwhile acts as the caller arranged once
-//   the mask is back. No handler is touched.
+// scrivi_accanto(bersaglio, byte, come)
+//   Writes BYTE whole into a new file beside BERSAGLIO (crea_temporaneo,
+//   its name BERSAGLIO's, a dot before it when `come.punto`, cut to fit
+//   NAME_MAX, then a dot), flushes it (fsync) and puts it at BERSAGLIO as
+//   `come.posa` says: over whatever is there (SOSTITUISCE, a rename);
+//   only where nothing is (MAI_SOPRA: EEXIST otherwise, by an exclusive
+//   rename, or where the file system has none by a look first); or only
+//   while BERSAGLIO is still the file `dispositivo` and `inode` name
+//   (SOPRA_QUESTO: EEXIST otherwise). With `come.blocca` the new file is
+//   locked (flock, exclusive, not waiting) before its first byte, so no
+//   reader finds it unheld, and it stays open and locked for the caller
+//   (`fd`); otherwise it is closed, and a close that fails fails the write.
+//   `come.prepara`, when set, is called on the new file before its bytes
+//   go in. The ending signals (segnali_di_fine) are held off from the
+//   file's creation to its rename or removal; then, the write done, the
+//   folder is flushed (`cartella`: its errno, or 0). `errore` 0, or the
+//   errno of what failed, and then the new file is gone and BERSAGLIO
+//   untouched.
 #pragma once
 
-#include <csignal>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
-std::string cartella_di(const std::string& percorso);
-int crea_accanto(const std::string& bersaglio, bool punto, int modi, mode_t permessi, std::string& temporaneo);
-int sincronizza_cartella(const std::string& percorso);
+int crea_temporaneo(std::string_view radice, int modi, mode_t permessi, char* nome, std::size_t spazio);
+int sincronizza_cartella(const char* cartella);
 
-struct SegnaliTenuti {
-    sigset_t prima;
-    SegnaliTenuti();
-    ~SegnaliTenuti();
-    SegnaliTenuti(const SegnaliTenuti&) = delete;
-    SegnaliTenuti& operator=(const SegnaliTenuti&) = delete;
+enum class Posa { SOSTITUISCE, MAI_SOPRA, SOPRA_QUESTO };
+
+struct ComeScrivere {
+    Posa posa = Posa::SOSTITUISCE;
+    dev_t dispositivo = 0;  // SOPRA_QUESTO: the file BERSAGLIO must still be
+    ino_t inode = 0;
+    bool blocca = false;    // locked before its bytes, and kept open
+    bool punto = false;     // the temporary's name hidden
+    int modi = 0;           // O_WRONLY or O_RDWR, and any flag more
+    mode_t permessi = 0600; // less the umask
+    void (*prepara)(int fd, const std::string& temporaneo, void* dati) = nullptr;
+    void* dati = nullptr;   // for `prepara`
 };
+
+struct Scritto {
+    int errore = 0;    // 0, or why nothing was put in place
+    int cartella = 0;  // the folder's flush after the rename: 0, or its errno
+    int fd = -1;       // with `blocca`, the new file, open and locked
+};
+
+Scritto scrivi_accanto(const std::string& bersaglio, std::string_view byte, const ComeScrivere& come);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "accanto.h"
 #include "livello/sistema.h"
 #include "livello/trasferimento.h"
 
@@ -71,24 +72,17 @@ char* aggiungi_numero(char* p, unsigned long n)
 }
 
 // A new file of the copy's own in the destination's folder, open for
-// writing, its name in `spazio.temporaneo`; -1 when none can be made.
-int crea_temporaneo(const DestinazioneCopia& destinazione, mode_t permessi, SpazioCopia& spazio)
+// writing, its name in `spazio.temporaneo`; -1 when none can be made. Its
+// name is random, so no leftover of an earlier process with the same
+// number (a container's editor has the same one at every start) is in
+// its way.
+int crea_temporaneo_della_copia(const DestinazioneCopia& destinazione, mode_t permessi, SpazioCopia& spazio)
 {
-    const unsigned long processo = static_cast<unsigned long>(::getpid());
-    // A name already taken, left by a crash or planted, is passed over.
-    for (unsigned long tentativo = 0; tentativo < 100; ++tentativo) {
-        char* p = aggiungi(spazio.temporaneo, destinazione.cartella.testo, destinazione.cartella.lunghezza);
-        p = aggiungi(p, ".copia-", 7);
-        p = aggiungi_numero(p, processo);
-        *p++ = '-';
-        p = aggiungi_numero(p, tentativo);
-        *p = '\0';
-        // O_EXCL with O_CREAT never follows a link, not even a dangling one.
-        const int fd = operazioni_file().apri(spazio.temporaneo, O_WRONLY | O_CREAT | O_EXCL, permessi);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
+    char radice[SPAZIO_PERCORSO_COPIA];
+    char* p = aggiungi(radice, destinazione.cartella.testo, destinazione.cartella.lunghezza);
+    p = aggiungi(p, ".copia-", 7);
+    return crea_temporaneo(std::string_view(radice, static_cast<std::size_t>(p - radice)), O_WRONLY, permessi,
+                           spazio.temporaneo, sizeof spazio.temporaneo);
 }
 
 // The copy's final name in `spazio.scritta`: for a name of its own, the
@@ -124,18 +118,6 @@ bool scegli_nome(const DestinazioneCopia& destinazione, mode_t permessi, SpazioC
             return false;
     }
     return false;
-}
-
-// The new name on the disk too, not only the bytes.
-void sincronizza_cartella(const DestinazioneCopia& destinazione)
-{
-    const OperazioniFile& os = operazioni_file();
-    const char* cartella = destinazione.cartella.lunghezza > 0 ? destinazione.cartella.testo : ".";
-    const int fd = os.apri(cartella, O_RDONLY | O_DIRECTORY, 0);
-    if (fd >= 0) {
-        (void)sincronizza(fd);
-        (void)os.chiudi(fd);
-    }
 }
 
 }  // namespace
@@ -178,14 +160,15 @@ bool copia_da_gestore(const DestinazioneCopia& destinazione, const unsigned char
     if (!destinazione.usabile)
         return false;
     const OperazioniFile& os = operazioni_file();
-    const int fd = crea_temporaneo(destinazione, permessi, spazio);
+    const int fd = crea_temporaneo_della_copia(destinazione, permessi, spazio);
     if (fd < 0)
         return false;
     bool riuscito = scrivi_tutto(fd, dati, quanti) && sincronizza(fd);
     riuscito = os.chiudi(fd) == 0 && riuscito;
     if (riuscito && scegli_nome(destinazione, permessi, spazio)) {
         if (os.rinomina(spazio.temporaneo, spazio.scritta.testo) == 0) {
-            sincronizza_cartella(destinazione);
+            // The new name on the disk too, not only the bytes.
+            (void)sincronizza_cartella(destinazione.cartella.lunghezza > 0 ? destinazione.cartella.testo : ".");
             return true;
         }
         // The empty file that held a name of its own goes too.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -81,55 +80,26 @@ bool stesso_file(const std::string& nome, dev_t dispositivo, ino_t inode)
            info.st_ino == inode;
 }
 
-// Puts the temporary at NOME: only where nothing is, unless NOME is still
-// the file `dispositivo` and `inode` name (the one being replaced).
-int rinomina_al_posto(const std::string& temporaneo, const std::string& nome, bool sostituisce,
-                      dev_t dispositivo, ino_t inode)
-{
-    const OperazioniFile& os = operazioni_file();
-    if (sostituisce) {
-        if (!stesso_file(nome, dispositivo, inode))
-            return EEXIST;
-        return os.rinomina(temporaneo.c_str(), nome.c_str()) == 0 ? 0 : errno;
-    }
-    if (os.rinomina_esclusiva(temporaneo.c_str(), nome.c_str()) == 0)
-        return 0;
-    // A file system without the exclusive rename: the name's emptiness is
-    // looked at first, which leaves a moment for another writer.
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    struct stat info {};
-    if (os.stato_nome(nome.c_str(), &info) == 0)
-        return EEXIST;
-    return os.rinomina(temporaneo.c_str(), nome.c_str()) == 0 ? 0 : errno;
-}
-
 // The journal's new file, whole, flushed and locked, under the name NOME:
-// BYTE, a header and VOCI records.
+// BYTE, a header and VOCI records; only where nothing is, unless
+// `sostituisce`, and then only over the file `dispositivo` and `inode`
+// name (the one being replaced).
 int scrivi_al_posto(Giornale& g, const std::string& nome, const std::string& byte, std::uint32_t voci,
                     bool sostituisce, dev_t dispositivo, ino_t inode)
 {
-    const OperazioniFile& os = operazioni_file();
-    const SegnaliTenuti tenuti;
-    std::string temporaneo;
-    const int fd = crea_accanto(nome, false, O_RDWR | O_NONBLOCK, 0600, temporaneo);
-    if (fd < 0)
-        return errno;
-    int errore = 0;
-    // Locked before it has the name: no reader ever finds it unheld.
-    if (os.blocca(fd, LOCK_EX | LOCK_NB) != 0 || !scrivi_tutto(fd, byte.data(), byte.size()) || !sincronizza(fd))
-        errore = errno;
-    else
-        errore = rinomina_al_posto(temporaneo, nome, sostituisce, dispositivo, inode);
-    if (errore != 0) {
-        (void)os.cancella(temporaneo.c_str());
-        os.chiudi(fd);
-        return errore;
-    }
-    (void)sincronizza_cartella(nome);
+    ComeScrivere come;
+    come.posa = sostituisce ? Posa::SOPRA_QUESTO : Posa::MAI_SOPRA;
+    come.dispositivo = dispositivo;
+    come.inode = inode;
+    come.blocca = true;  // locked before it has the name: no reader ever finds it unheld
+    come.modi = O_RDWR | O_NONBLOCK;
+    come.permessi = 0600;
+    const Scritto scritto = scrivi_accanto(nome, byte, come);
+    if (scritto.errore != 0)
+        return scritto.errore;
     if (g.fd >= 0)
-        os.chiudi(g.fd);
-    g.fd = fd;
+        operazioni_file().chiudi(g.fd);
+    g.fd = scritto.fd;
     g.nome = nome;
     g.lunghezza = byte.size();
     g.voci = voci;
@@ -297,23 +267,11 @@ void lascia_giornale(Giornale& g)
 
 int scrivi_senza_sostituire(const std::string& nome, std::string_view byte, mode_t permessi)
 {
-    const OperazioniFile& os = operazioni_file();
-    const SegnaliTenuti tenuti;
-    std::string temporaneo;
-    const int fd = crea_accanto(nome, false, O_RDWR | O_NONBLOCK, permessi, temporaneo);
-    if (fd < 0)
-        return errno;
-    int errore = scrivi_tutto(fd, byte.data(), byte.size()) && sincronizza(fd) ? 0 : errno;
-    if (os.chiudi(fd) != 0 && errore == 0)
-        errore = errno;
-    if (errore == 0)
-        errore = rinomina_al_posto(temporaneo, nome, false, 0, 0);
-    if (errore != 0) {
-        (void)os.cancella(temporaneo.c_str());
-        return errore;
-    }
-    (void)sincronizza_cartella(nome);
-    return 0;
+    ComeScrivere come;
+    come.posa = Posa::MAI_SOPRA;
+    come.modi = O_RDWR | O_NONBLOCK;
+    come.permessi = permessi;
+    return scrivi_accanto(nome, byte, come).errore;
 }
 
 bool segui_giornale(const std::string& nome, Ripresa& ripresa)

@@ -9,6 +9,7 @@
 
 #include "livello/giornale.h"
 #include "livello/obiettivo.h"
+#include "livello/percorso.h"
 #include "livello/tratti.h"
 
 namespace {
@@ -201,19 +202,6 @@ std::size_t perdute_da(std::span<const unsigned char> b, std::size_t pos, std::u
     return static_cast<std::size_t>(ultimo - numero + 1) + (fine < b.size() ? 1 : 0);
 }
 
-}  // namespace
-
-namespace {
-
-// FILE's folder, with its slash, and its last component.
-std::pair<std::string_view, std::string_view> dividi_percorso(std::string_view file_livello)
-{
-    const std::size_t barra = file_livello.rfind('/');
-    if (barra == std::string_view::npos)
-        return {"", file_livello};
-    return {file_livello.substr(0, barra + 1), file_livello.substr(barra + 1)};
-}
-
 constexpr std::string_view SUFFISSO = ".giornale";
 
 }  // namespace
@@ -244,7 +232,7 @@ std::string nome_giornale_vecchio(std::string_view file_livello)
 
 int numero_giornale(std::string_view file_livello, std::string_view voce)
 {
-    const std::string_view nome = dividi_percorso(file_livello).second;
+    const std::string_view nome = dividi_percorso(file_livello).nome;
     // ".NAME.giornale", then nothing or a dot and a number of the range.
     if (voce.size() < 1 + nome.size() + SUFFISSO.size() || voce[0] != '.' || voce.substr(1, nome.size()) != nome ||
         voce.substr(1 + nome.size(), SUFFISSO.size()) != SUFFISSO)

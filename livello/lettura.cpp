@@ -13,6 +13,7 @@
 #include <span>
 #include <thread>
 
+#include "livello/segnale.h"
 #include "livello/sistema.h"
 
 namespace {
@@ -51,9 +52,9 @@ int attendi_scrittore(const char* nome, int lettore, Annullamento annullata, int
     std::condition_variable fatto;
     bool aperto = false, arreso = false, passato = false;
     // Signals stay with the caller's thread: Ctrl-C must interrupt its open.
-    sigset_t tutti, prima;
+    sigset_t tutti;
     sigfillset(&tutti);
-    pthread_sigmask(SIG_SETMASK, &tutti, &prima);
+    const sigset_t prima = trattieni_segnali(tutti);
     std::thread sentinella([&] {
         std::unique_lock<std::mutex> chiave(guardia);
         auto attesa = std::chrono::milliseconds(ATTESA_SCRITTORE_MS);
@@ -70,7 +71,7 @@ int attendi_scrittore(const char* nome, int lettore, Annullamento annullata, int
             attesa = std::chrono::milliseconds(10);
         }
     });
-    pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+    rilascia_segnali(prima);
     int fd = -1;
     do
         fd = operazioni_file().apri(nome, O_RDONLY, 0);

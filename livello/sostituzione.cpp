@@ -3,20 +3,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "accanto.h"
+#include "livello/percorso.h"
 #include "livello/sistema.h"
 #include "livello/trasferimento.h"
 
 namespace {
-
-constexpr int MAX_COLLEGAMENTI = 40;  // as the kernel follows at most
 
 struct Destinazione {
     std::string percorso;  // empty when the chain cannot be followed
@@ -29,34 +26,8 @@ struct Destinazione {
 // chain of links, which need not exist yet.
 Destinazione destinazione(const char* nome)
 {
-    const OperazioniFile& os = operazioni_file();
-    Destinazione meta;
-    meta.percorso = nome;
-    for (int salti = 0; salti <= MAX_COLLEGAMENTI; ++salti) {
-        if (os.stato_nome(meta.percorso.c_str(), &meta.vecchio) != 0) {
-            if (errno != ENOENT) {
-                meta.errore = errno;
-                meta.percorso.clear();
-            }
-            return meta;
-        }
-        if (!S_ISLNK(meta.vecchio.st_mode)) {
-            meta.esiste = true;
-            return meta;
-        }
-        char collegamento[PATH_MAX];
-        const ssize_t n = os.leggi_collegamento(meta.percorso.c_str(), collegamento, sizeof collegamento);
-        if (n < 0 || static_cast<std::size_t>(n) >= sizeof collegamento) {
-            meta.errore = n < 0 ? errno : ENAMETOOLONG;
-            meta.percorso.clear();
-            return meta;
-        }
-        std::string prossimo(collegamento, static_cast<std::size_t>(n));
-        meta.percorso = prossimo.starts_with('/') ? prossimo : cartella_di(meta.percorso) + "/" + prossimo;
-    }
-    meta.errore = ELOOP;
-    meta.percorso.clear();
-    return meta;
+    const PercorsoRisolto risolto = risolvi_percorso(nome);
+    return {risolto.percorso, risolto.errore, risolto.esiste, risolto.fine};
 }
 
 // Why an existing file may not be replaced, or 0. A rename would turn a
@@ -112,22 +83,15 @@ void come_il_vecchio(int fd, const std::string& temporaneo, const Destinazione& 
     (void)os.cambia_modo(fd, vecchio.st_mode & 07777);
 }
 
-// Writes, flushes and renames the temporary over `bersaglio`; on failure
-// it is removed. Either way it is gone on return.
-int scrivi_e_rinomina(int fd, const std::string& temporaneo, const std::string& bersaglio,
-                      std::string_view contenuto)
+struct Preparazione {
+    const Destinazione* meta;
+    Sostituzione* esito;
+};
+
+void prepara_come_il_vecchio(int fd, const std::string& temporaneo, void* dati)
 {
-    const OperazioniFile& os = operazioni_file();
-    int errore = 0;
-    if (!scrivi_tutto(fd, contenuto.data(), contenuto.size()) || !sincronizza(fd))
-        errore = errno;
-    if (os.chiudi(fd) != 0 && errore == 0)
-        errore = errno;
-    if (errore == 0 && os.rinomina(temporaneo.c_str(), bersaglio.c_str()) != 0)
-        errore = errno;
-    if (errore != 0)
-        (void)os.cancella(temporaneo.c_str());
-    return errore;
+    const Preparazione& p = *static_cast<const Preparazione*>(dati);
+    come_il_vecchio(fd, temporaneo, *p.meta, *p.esito);
 }
 
 }  // namespace
@@ -145,25 +109,24 @@ Sostituzione sostituisci_file(const char* nome, std::string_view contenuto)
         if (esito.errore != 0)
             return esito;
     }
-    {
-        const SegnaliTenuti tenuti;
-        // A new file: 0666, narrowed by the umask as any create is. In place
-        // of an old one: private until it has the old one's owner and mode.
-        std::string temporaneo;
-        const int fd = crea_accanto(meta.percorso, true, O_WRONLY, meta.esiste ? 0600 : 0666, temporaneo);
-        if (fd < 0) {
-            esito.errore = errno;
-        } else {
-            if (meta.esiste)
-                come_il_vecchio(fd, temporaneo, meta, esito);
-            esito.errore = scrivi_e_rinomina(fd, temporaneo, meta.percorso, contenuto);
-        }
+    Preparazione preparazione{&meta, &esito};
+    ComeScrivere come;
+    come.punto = true;
+    come.modi = O_WRONLY;
+    // A new file: 0666, narrowed by the umask as any create is. In place
+    // of an old one: private until it has the old one's owner and mode.
+    come.permessi = meta.esiste ? 0600 : 0666;
+    if (meta.esiste) {
+        come.prepara = prepara_come_il_vecchio;
+        come.dati = &preparazione;
     }
+    const Scritto scritto = scrivi_accanto(meta.percorso, contenuto, come);
+    esito.errore = scritto.errore;
     if (esito.errore != 0) {
         esito.acl = esito.attributi = 0;  // nothing was replaced
         return esito;
     }
-    esito.errore = sincronizza_cartella(meta.percorso);
+    esito.errore = scritto.cartella;
     return esito;
 }
 

@@ -584,6 +584,52 @@ TEST_F(InFinestra, SeguiLaCartellaRifattaConLoStessoNome)
     }
 }
 
+// The level's folder is a link to the game's data, straight or through a
+// second link: a save there redraws; once a link on the way is gone the
+// path leads nowhere, so the picture is the empty grid and the title says
+// so; the link made again brings the level back, and its saves count.
+TEST_F(InFinestra, SeguiUnaCartellaCheEUnLegame)
+{
+    struct Caso {
+        const char* nome;
+        const char* tolto;  // the link removed, and made again
+        const char* bersaglio;
+    };
+    const Caso casi[] = {
+        {"livelli -> gioco/dati, livelli removed", "livelli", "gioco/dati"},
+        {"livelli -> su/catena -> ../gioco/dati, su/catena removed", "su/catena", "../gioco/dati"},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        std::filesystem::remove_all(cartella.file("su"));
+        std::filesystem::remove_all(cartella.file("livelli"));
+        std::filesystem::create_directories(cartella.file("gioco/dati"));
+        std::filesystem::create_directories(cartella.file("su"));
+        std::filesystem::create_directory_symlink("../gioco/dati", cartella.file("su/catena"));
+        std::filesystem::create_directory_symlink(caso.tolto == std::string("livelli") ? "gioco/dati" : "su/catena",
+                                                  cartella.file("livelli"));
+        scrivi_file(cartella.file("gioco/dati/3.map"), livello({{36, 0, 1}}));
+        avvia({"livelli/3.map", "--segui"});
+        xdotool({"mousemove", "799", "599"});  // off the tiles: the title names no cell
+        ASSERT_TRUE(diventa(36, 0, colore_blocco(1)));
+        scrivi_file(cartella.file("gioco/dati/3.map"), livello({{36, 0, 3}}));
+        ASSERT_TRUE(diventa(36, 0, colore_blocco(3)));
+
+        std::filesystem::remove(cartella.file(caso.tolto));
+        EXPECT_TRUE(titolo_diventa("anteprima_livello livelli/3.map - file assente"));
+        EXPECT_TRUE(diventa(36, 0, SFONDO));
+        std::filesystem::create_directory_symlink(caso.bersaglio, cartella.file(caso.tolto));
+        EXPECT_TRUE(diventa(36, 0, colore_blocco(3)));
+        EXPECT_TRUE(titolo_diventa("anteprima_livello livelli/3.map"));
+        scrivi_file(cartella.file("gioco/dati/3.map"), livello({{36, 0, 4}}));
+        EXPECT_TRUE(diventa(36, 0, colore_blocco(4)));
+        EXPECT_EQ(programma->errori(), "");
+        programma->segnala(SIGTERM);
+        EXPECT_EQ(programma->fine(3s), 0);
+        programma.reset();
+    }
+}
+
 // The game's data holds a hard link of the level: a save through it, in
 // place, changes the same file under a name the preview never sees in a
 // folder's events. Once the level is replaced by rename, the old file's

@@ -520,3 +520,125 @@ TEST_F(FileGiornale, SiSegueIlPrimoGiornaleVivo)
 }
 
 }  // namespace
+
+namespace {
+
+// The journal's layout as its header documents it, written here byte by
+// byte with a CRC-32 of our own (the reflected 0xEDB88320 polynomial, as
+// zlib's crc32), so that a change of the format, or of its checksum, shows
+// as a journal the library no longer reads.
+std::uint32_t crc32_a_mano(std::string_view byte)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : byte) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void le(std::string& s, std::uint64_t valore, int byte)
+{
+    for (int k = 0; k < byte; ++k)
+        s += static_cast<char>((valore >> (8 * k)) & 0xFF);
+}
+
+std::string con_crc(std::string s)
+{
+    le(s, crc32_a_mano(s), 4);
+    return s;
+}
+
+std::string voce_a_mano(std::uint8_t tipo, std::uint32_t numero, const std::string& carico)
+{
+    std::string v;
+    v += static_cast<char>(0xD7);
+    v += static_cast<char>(tipo);
+    le(v, numero, 4);
+    le(v, carico.size(), 4);
+    v += carico;
+    return con_crc(v);
+}
+
+TEST(FormatoGiornale, UnGiornaleFattoAManoSiRilegge)
+{
+    // Header: pid 4242, started at 1 700 000 000, objective "vai", the grid
+    // with cell 0 at 5 and the last cell at -1.
+    std::string intestazione = "LVGIORN1";
+    le(intestazione, 4242, 4);
+    le(intestazione, 1'700'000'000, 8);
+    le(intestazione, 3, 4);
+    for (std::size_t i = 0; i < CELLE; ++i)
+        le(intestazione, i == 0 ? 5u : i == CELLE - 1 ? 0xFFFFFFFFu : 0u, 4);
+    intestazione += "vai";
+    intestazione = con_crc(intestazione);
+
+    // A change of two runs: cells 10 to 12 take 1, 2, 3; cells 100 to 149
+    // (row 2) all take 7, as one value after a count with its top bit.
+    std::string cambio;
+    le(cambio, 2, 2);
+    le(cambio, 10, 2);
+    le(cambio, 3, 2);
+    for (const std::uint32_t v : {1u, 2u, 3u})
+        le(cambio, v, 4);
+    le(cambio, 100, 2);
+    le(cambio, 0x8000 | 50, 2);
+    le(cambio, 7, 4);
+    // An undo setting cell 11 back to 0, then a new objective.
+    std::string annullo;
+    le(annullo, 1, 2);
+    le(annullo, 11, 2);
+    le(annullo, 1, 2);
+    le(annullo, 0, 4);
+    const std::string voci[] = {
+        voce_a_mano(1, 0, cambio),
+        voce_a_mano(2, 1, annullo),
+        voce_a_mano(4, 2, "prendi la chiave"),
+    };
+    std::string byte = intestazione;
+    for (const std::string& voce : voci)
+        byte += voce;
+
+    Schema atteso{};
+    atteso.celle[0] = 5;
+    atteso.celle[CELLE - 1] = -1;
+    atteso.celle[10] = 1;
+    atteso.celle[12] = 3;
+    for (int c = 0; c < COLONNE; ++c)
+        cella(atteso, 2, c) = 7;
+    const Ripresa r = leggi_giornale(come_byte(byte));
+    ASSERT_TRUE(r.valido);
+    EXPECT_EQ(r.pid, 4242);
+    EXPECT_EQ(r.inizio, 1'700'000'000);
+    EXPECT_EQ(r.schema.celle, atteso.celle);
+    EXPECT_EQ(r.obiettivo, "prendi la chiave");
+    EXPECT_EQ(r.voci, 3u);
+    EXPECT_EQ(r.perdute, 0u);
+
+    // The header alone is what the library writes for the same start.
+    Schema iniziale{};
+    iniziale.celle[0] = 5;
+    iniziale.celle[CELLE - 1] = -1;
+    EXPECT_EQ(intestazione_giornale(4242, 1'700'000'000, iniziale, "vai"), intestazione);
+
+    // One byte of the undo's checksum changed: the change stands, the undo
+    // and the objective after it are lost, and counted.
+    std::string danneggiato = byte;
+    danneggiato[intestazione.size() + voci[0].size() + voci[1].size() - 1] ^= 0x01;
+    const Ripresa d = leggi_giornale(come_byte(danneggiato));
+    ASSERT_TRUE(d.valido);
+    Schema dopo_il_cambio = atteso;
+    dopo_il_cambio.celle[11] = 2;
+    EXPECT_EQ(d.schema.celle, dopo_il_cambio.celle);
+    EXPECT_EQ(d.obiettivo, "vai");
+    EXPECT_EQ(d.voci, 1u);
+    EXPECT_EQ(d.perdute, 2u);
+
+    // The header's checksum wrong: no journal at all.
+    std::string senza_testa = byte;
+    senza_testa[intestazione.size() - 1] ^= 0x01;
+    EXPECT_FALSE(leggi_giornale(come_byte(senza_testa)).valido);
+}
+
+}  // namespace

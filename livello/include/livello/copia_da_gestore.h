@@ -8,7 +8,8 @@
 // The handler may run in the middle of any other code, malloc and stdio
 // included, so the copy touches only the plain buffers below, made before
 // any signal came, and calls only what POSIX allows in a handler (open,
-// write, fsync, close, rename, unlink, stat, getpid), all of them through
+// write, fsync, close, rename, unlink, stat) and getrandom, a bare system
+// call that takes no lock, all of the file calls through
 // the file operations' table. It allocates nothing and sets no handler.
 #pragma once
 
