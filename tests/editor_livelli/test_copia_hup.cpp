@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -316,6 +317,35 @@ TEST(CopiaHup, QuandoFileHupNonSiPuoScrivereVaACasa)
         EXPECT_EQ(contenuto_file(a_casa), COPIA_ATTESA);
         EXPECT_EQ(casa.voci(), 1);
     }
+}
+
+// A process of an earlier boot with the editor's process number (in a
+// container the editor has the same one at every start) crashed in the
+// middle of its copy and left its temporaries beside the level, under
+// every name that number gives: the copy goes beside the level all the
+// same, and their files stay as they are.
+TEST(CopiaHup, ITemporaneiDiUnAltroAvvioNonMandanoLaCopiaACasa)
+{
+    CartellaTemporanea cartella;
+    CartellaTemporanea casa;
+    scrivi_file(cartella.file("mio.map"), LIVELLO_VUOTO);
+    const std::string dove = cartella.percorso();
+    const std::string home = casa.percorso();
+    const Esito esito = chiusura_con_modifiche({EDITOR_LIVELLI, "mio.map"}, dove, [dove, home] {
+        ::setenv("HOME", home.c_str(), 1);
+        // exec keeps the process number: these are the editor's own names.
+        const std::string radice = dove + "/.copia-" + std::to_string(::getpid()) + "-";
+        for (int n = 0; n < 100; ++n) {
+            const int fd = ::open((radice + std::to_string(n)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    EXPECT_EQ(esito.stato, 128 + SIGHUP);
+    EXPECT_EQ(esito.errori, "");
+    EXPECT_EQ(contenuto_file(cartella.file("mio.map.hup")), COPIA_ATTESA);
+    EXPECT_EQ(casa.voci(), 0);
+    EXPECT_EQ(cartella.voci(), 102);  // the level, its copy and the 100 leftovers
 }
 
 TEST(CopiaHup, UnaCasaConLaBarraFinaleOSenzaCasaNessuna)
