@@ -484,8 +484,12 @@ TEST_F(Giornale, AlTerminaleOgniModificaESulDiscoPrimaDelPrompt)
     t.digita("show 2\r");
     ASSERT_TRUE(t.attendi("input@2> "));
     EXPECT_EQ(flush(), 4u);
-    t.segnala(SIGKILL);
-    t.fine();
+    // The editor itself ends, not only strace: an editor left behind would
+    // take the closing terminal for a hang-up and write its copy at home.
+    t.digita("quit\r");
+    ASSERT_TRUE(t.attendi("uscire lo stesso? ")) << t.schermo();
+    t.digita("y\r");
+    EXPECT_EQ(t.fine(), 255);
 }
 
 TEST_F(Giornale, UnTuboScriveOgniModificaSubito)
