@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -22,7 +23,22 @@ protected:
     CartellaTemporanea cartella;
     const std::string file = cartella.file("mio.map");
 
-    void SetUp() override { scrivi_file(file, immagine_di_riga(3, 5)); }
+    CartellaTemporanea casa;  // the editor's HOME, where a hang-up copy could go
+    const char* casa_prima = std::getenv("HOME");
+    const std::string casa_di_prima = casa_prima != nullptr ? casa_prima : "";
+
+    void SetUp() override
+    {
+        ::setenv("HOME", casa.percorso().c_str(), 1);
+        scrivi_file(file, immagine_di_riga(3, 5));
+    }
+    void TearDown() override
+    {
+        if (casa_prima != nullptr)
+            ::setenv("HOME", casa_di_prima.c_str(), 1);
+        else
+            ::unsetenv("HOME");
+    }
 
     // Another program's save: a new file renamed over the old, as Tiled's.
     void salva_altrove(const std::string& contenuto)
@@ -57,6 +73,37 @@ TEST_F(InPasso, SenzaModificheSiRicaricaEUndoLoToglie)
     t.digita("y\r");
     EXPECT_EQ(t.fine(), 255);
     EXPECT_EQ(contenuto_file(file), immagine_di_riga(3, 9));
+}
+
+TEST_F(InPasso, UndoDelRicaricatoRendeAncheLObiettivo)
+{
+    // The level the editor opens has an objective; the other program's has
+    // another. After the reload, undo gives back the grid and the objective
+    // the editor read, and save then writes exactly the level it read.
+    scrivi_file(file, immagine_di_riga(3, 5) + "Primo obiettivo");
+    Terminale t({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+    ASSERT_TRUE(t.attendi("input@1> "));
+    salva_altrove(immagine_di_riga(3, 9) + "Secondo obiettivo");
+    ASSERT_TRUE(t.attendi("input@1> ", 5000ms)) << "the reload within 5 s:\n" << t.schermo() << t.errori();
+    ASSERT_NE(t.errori().find("mio.map cambiato sul disco: ricaricato\n"), std::string::npos) << t.errori();
+    t.digita("story\r");
+    ASSERT_TRUE(t.attendi("input@1> "));
+    t.digita("undo\r");
+    ASSERT_TRUE(t.attendi("input@1> "));
+    t.digita("story\r");
+    ASSERT_TRUE(t.attendi("input@1> "));
+    t.digita("show 3\r");
+    ASSERT_TRUE(t.attendi("input@3> "));
+    EXPECT_NE(t.errori().find("ricaricato\nSecondo obiettivo\nPrimo obiettivo\n" + riga_di("5,0,0|")),
+              std::string::npos)
+        << t.errori();
+    t.digita("save\r");
+    ASSERT_TRUE(t.attendi("vuoi sovrascriverlo? ")) << t.errori();
+    t.digita("y\r");
+    ASSERT_TRUE(t.attendi("input@3> "));
+    t.digita("quit\r");
+    EXPECT_EQ(t.fine(), 255);
+    EXPECT_EQ(contenuto_file(file), immagine_di_riga(3, 5) + "Primo obiettivo");
 }
 
 TEST_F(InPasso, ConModificheSoloLoDiceESalvandoChiedeAncheConSovrascrivi)
