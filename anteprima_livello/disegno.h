@@ -4,9 +4,8 @@
 
 #include <SDL.h>
 
+#include "griglia.h"
 #include "livello/schema.h"
-
-inline constexpr int LATO = 16;  // pixels per tile
 
 struct Tessere {
     SDL_Surface* colore[16] = {};  // made on first need, kept across redraws

@@ -2,7 +2,6 @@
 #include "griglia.h"
 
 #include "livello/cifre.h"
-#include "disegno.h"
 #include "livello/pittura_cifre.h"
 #include "livello/tavolozza.h"
 

@@ -8,6 +8,8 @@
 #include "livello/schema.h"
 #include "livello/tavolozza.h"
 
+inline constexpr int LATO = 16;  // pixels per tile, the side of each cell
+
 // Digits are the shared font at twice its size, centred across the cell
 // and from pixel 3 down, in the ink that reads on the cell's colour.
 inline constexpr int SCALA_CIFRE = 2;

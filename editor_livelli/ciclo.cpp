@@ -9,11 +9,8 @@
 #include <readline/history.h>
 #include <string>
 
-#include "copia_hup.h"
-#include "file_esterno.h"
+#include "chiusura.h"
 #include "file_livello.h"
-#include "giornale_editor.h"
-#include "ingresso.h"
 #include "interprete.h"
 #include "testo.h"
 #include "uscita.h"
@@ -34,41 +31,60 @@ Prompt formatta_prompt(int riga)
     return prompt;
 }
 
+// The command prompt's guardian at a terminal: with nothing unsaved, a
+// level file another program changed is read again, as one step that undo
+// takes back; with unsaved work it is only said, once for each new content.
+// What it says, or empty.
+std::string guarda_il_file(void* dati)
+{
+    Editor& editor = *static_cast<Editor*>(dati);
+    FileLivello& file = editor.file;
+    if (!cambiato_sul_disco(file))
+        return {};
+    const std::string nome = file.nome;
+    if (!livello_modificato(file, editor.mappa)) {
+        ricarica(editor);
+        return nome + " cambiato sul disco: ricaricato\n";
+    }
+    if (file.ora == file.avvisato)
+        return {};
+    file.avvisato = file.ora;
+    return "attenzione: " + nome + " cambiato sul disco\n";
+}
+
 }  // namespace
 
-void ciclo_comandi(Schema& schema, const char* file)
+void ciclo_comandi(Editor& editor, const char* file)
 {
-    prepara_ingresso();
-    imposta_file_livello(NOME_LIVELLO);
-    proteggi_da_chiusura(schema);
+    prepara_ingresso(editor.ingresso);
+    imposta_file_livello(editor, NOME_LIVELLO);
+    proteggi_da_chiusura(editor);
     scrivi_errore("Programma editing livelli platform; scrivere 'help' per un elenco dei comandi\n\n");
     if (file != nullptr)
-        apri_livello(schema, file);
-    esamina_giornale(schema, file != nullptr ? file : NOME_LIVELLO);
-    segui_il_file(schema);
+        apri_livello(editor, file);
+    esamina_giornale(editor.giornale, editor.mappa, editor.file.nome, editor.ingresso);
+    const Guardiano guardiano{guarda_il_file, &editor};
     int riga_corrente = RIGA_INIZIALE;
     std::string linea;
     for (;;) {
         // Typed changes are on the disk before the next is asked for; a
         // script's went to the system as each was made.
-        if (ingresso_da_terminale())
-            giornale_su_disco();
+        if (editor.ingresso.terminale)
+            giornale_su_disco(editor.giornale);
         // A comment says what a script does; it is not a line to recall.
         // Only the command prompt looks at the level file meanwhile.
-        imposta_guardiano(guarda_il_file);
-        const bool letta = leggi_riga(formatta_prompt(riga_corrente).testo, linea);
-        imposta_guardiano(nullptr);
+        const bool letta = leggi_riga(editor.ingresso, formatta_prompt(riga_corrente).testo, linea, {}, guardiano);
         if (letta && !linea.empty() && !e_commento(linea)) {
             add_history(linea.c_str());
             // Lines that start with a digit are kept for recall but not run.
             if (!std::isdigit(static_cast<unsigned char>(linea[0])))
-                riga_corrente = esegui_comando(linea, schema, riga_corrente);
+                riga_corrente = esegui_comando(editor, linea, riga_corrente);
         }
         // The end of the input, at the prompt or at an edit, ends the session
         // as quit does, question included.
-        if (fine_raggiunta()) {
+        if (editor.ingresso.finita) {
             a_capo_al_terminale();
-            if (conferma_uscita(schema))
+            if (conferma_uscita(editor))
                 std::exit(255);
         }
     }

@@ -8,8 +8,6 @@
 #include <cstring>
 
 #include "griglia_intera.h"
-#include "ingresso.h"
-#include "storia.h"
 #include "testo.h"
 #include "uscita.h"
 
@@ -79,8 +77,9 @@ void scrivi_tripletta(std::string_view testo, Schema& schema, int riga, int colo
 
 }  // namespace
 
-void comando_add(Schema& schema, const Argomenti& argomenti)
+void comando_add(Editor& editor, const Argomenti& argomenti)
 {
+    Schema& schema = editor.mappa.schema;
     if (argomenti.terza.empty()) {
         scrivi_errore(MANCA_TRIPLETTA);
         return;
@@ -98,33 +97,35 @@ void scrivi_gruppi(std::string_view testo, Schema& schema, int riga)
     }
 }
 
-void comando_edit(Schema& schema, const Argomenti& argomenti)
+void comando_edit(Editor& editor, const Argomenti& argomenti)
 {
+    Schema& schema = editor.mappa.schema;
     char prompt[sizeof "edit@36> "] = "edit@";
     char* fine = std::to_chars(prompt + 5, prompt + sizeof prompt, argomenti.n).ptr;
     std::memcpy(fine, "> ", 3);
     // A script gets nothing to edit, so the row is formatted only for a person.
     std::string riga_mostrata;
-    if (ingresso_da_terminale()) {
+    if (editor.ingresso.terminale) {
         riga_mostrata = testo_riga(schema, argomenti.n);
         riga_mostrata.pop_back();  // the line end
     }
     std::string testo;
     // At the end of the input nothing is edited; the command loop sees the
     // end and decides what it means.
-    if (!leggi_riga(prompt, testo, riga_mostrata))
+    if (!leggi_riga(editor.ingresso, prompt, testo, riga_mostrata))
         return;
     // The edited text is not a command: it stays out of the history.
     scrivi_gruppi(testo, schema, argomenti.n);
 }
 
-void comando_null(Schema& schema, const Argomenti&)
+void comando_null(Editor& editor, const Argomenti&)
 {
-    assegna_schema(schema, Schema{});
+    assegna_schema(editor.mappa.schema, Schema{});
 }
 
-void comando_fill(Schema& schema, const Argomenti& argomenti)
+void comando_fill(Editor& editor, const Argomenti& argomenti)
 {
+    Schema& schema = editor.mappa.schema;
     if (argomenti.terza.empty()) {
         scrivi_errore(MANCA_TRIPLETTA);
         return;
@@ -134,8 +135,9 @@ void comando_fill(Schema& schema, const Argomenti& argomenti)
         cella(schema, argomenti.n, colonna) = valore;
 }
 
-void comando_copy(Schema& schema, const Argomenti& argomenti)
+void comando_copy(Editor& editor, const Argomenti& argomenti)
 {
+    Schema& schema = editor.mappa.schema;
     const int destinazione = leggi_riga(argomenti.terza);
     if (destinazione < 0) {
         scrivi_errore(RIGA_NON_CONSENTITA);
@@ -144,8 +146,9 @@ void comando_copy(Schema& schema, const Argomenti& argomenti)
     std::copy_n(&cella(schema, argomenti.n, 0), COLONNE, &cella(schema, destinazione, 0));
 }
 
-void comando_box(Schema& schema, const Argomenti& argomenti)
+void comando_box(Editor& editor, const Argomenti& argomenti)
 {
+    Schema& schema = editor.mappa.schema;
     // Words come in order, so a triplet means every number before it is there.
     const std::string_view tripletta = argomenti.oltre[2];
     if (tripletta.empty()) {
@@ -175,15 +178,15 @@ void comando_box(Schema& schema, const Argomenti& argomenti)
         std::copy_n(modello, larghezza, &cella(schema, riga, sinistra));
 }
 
-void comando_undo(Schema& schema, const Argomenti&)
+void comando_undo(Editor& editor, const Argomenti&)
 {
-    if (!annulla(schema))
+    if (!annulla(editor.storia, editor.mappa))
         scrivi_errore("niente da annullare\n");
 }
 
-void comando_redo(Schema& schema, const Argomenti&)
+void comando_redo(Editor& editor, const Argomenti&)
 {
-    if (!ripristina(schema))
+    if (!ripristina(editor.storia, editor.mappa))
         scrivi_errore("niente da ripristinare\n");
 }
 
@@ -204,12 +207,12 @@ std::string testo_riga(const Schema& schema, int riga)
     return std::string(testo, p);
 }
 
-void comando_show(Schema& schema, const Argomenti& argomenti)
+void comando_show(Editor& editor, const Argomenti& argomenti)
 {
-    scrivi_errore(testo_riga(schema, argomenti.n));
+    scrivi_errore(testo_riga(editor.mappa.schema, argomenti.n));
 }
 
-void comando_line(Schema&, const Argomenti&)
+void comando_line(Editor&, const Argomenti&)
 {
     // Only the current row moves, and the interpreter does that.
 }
@@ -240,7 +243,7 @@ std::string testo_blok(const Schema& schema)
 
 }  // namespace
 
-void comando_blok(Schema& schema, const Argomenti&)
+void comando_blok(Editor& editor, const Argomenti&)
 {
-    scrivi_errore(testo_blok(schema));
+    scrivi_errore(testo_blok(editor.mappa.schema));
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "argomenti.h"
+#include "editor.h"
 #include "livello/schema.h"
 
 // A row as edit reads it: groups separated by '|', group k a triplet text
@@ -15,17 +16,17 @@
 // columns past the last group keep their cells.
 void scrivi_gruppi(std::string_view testo, Schema& schema, int riga);
 
-void comando_add(Schema& schema, const Argomenti& argomenti);
-void comando_edit(Schema& schema, const Argomenti& argomenti);
-void comando_null(Schema& schema, const Argomenti& argomenti);
-void comando_fill(Schema& schema, const Argomenti& argomenti);
-void comando_copy(Schema& schema, const Argomenti& argomenti);
-void comando_box(Schema& schema, const Argomenti& argomenti);
-void comando_undo(Schema& schema, const Argomenti& argomenti);
-void comando_redo(Schema& schema, const Argomenti& argomenti);
-void comando_show(Schema& schema, const Argomenti& argomenti);
-void comando_line(Schema& schema, const Argomenti& argomenti);
-void comando_blok(Schema& schema, const Argomenti& argomenti);
+void comando_add(Editor& editor, const Argomenti& argomenti);
+void comando_edit(Editor& editor, const Argomenti& argomenti);
+void comando_null(Editor& editor, const Argomenti& argomenti);
+void comando_fill(Editor& editor, const Argomenti& argomenti);
+void comando_copy(Editor& editor, const Argomenti& argomenti);
+void comando_box(Editor& editor, const Argomenti& argomenti);
+void comando_undo(Editor& editor, const Argomenti& argomenti);
+void comando_redo(Editor& editor, const Argomenti& argomenti);
+void comando_show(Editor& editor, const Argomenti& argomenti);
+void comando_line(Editor& editor, const Argomenti& argomenti);
+void comando_blok(Editor& editor, const Argomenti& argomenti);
 
 // A row as show lists it, built whole so it goes out in a single write.
 std::string testo_riga(const Schema& schema, int riga);

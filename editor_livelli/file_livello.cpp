@@ -10,24 +10,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "copia_hup.h"
-#include "file_esterno.h"
-#include "giornale_editor.h"
 #include "griglia_intera.h"
-#include "ingresso.h"
 #include "livello/lettura.h"
 #include "livello/obiettivo.h"
-#include "obiettivo_livello.h"
 #include "livello/scrittura_sul_posto.h"
-#include "sessione.h"
 #include "livello/sistema.h"
-#include "storia.h"
-#include "su_disco.h"
 #include "uscita.h"
 
 namespace {
-
-FileLivello& livello = sessione.livello;
 
 // Opening must never wait: a FIFO without its other end would hang open()
 // for ever. The write itself then blocks as usual.
@@ -42,11 +32,12 @@ int apri_per_scrivere(const char* nome, int modi)
 
 // The descriptor to write the grid to, and what is known of it; fd -1 when
 // the person said no or the file could not be opened (already reported).
-FileDaScrivere apri_per_salvare()
+FileDaScrivere apri_per_salvare(Editor& editor)
 {
+    FileLivello& livello = editor.file;
     const char* nome = livello.nome.c_str();
     // Another program's work there is never replaced unasked.
-    const bool cambiato = cambiato_sul_disco();
+    const bool cambiato = cambiato_sul_disco(livello);
     if (cambiato)
         scrivi_errore("attenzione: " + livello.nome + " cambiato sul disco\n");
     FileDaScrivere apertura;
@@ -61,7 +52,7 @@ FileDaScrivere apri_per_salvare()
         return apertura;
     }
     scrivi_errore("file gi\xC3\xA0 esistente\n");
-    if ((!livello.sovrascrivi || cambiato) && !chiedi_conferma("vuoi sovrascriverlo?"))
+    if ((!livello.sovrascrivi || cambiato) && !chiedi_conferma(editor.ingresso, "vuoi sovrascriverlo?"))
         return apertura;
     apertura.fd = apri_per_scrivere(nome, O_RDWR);
     apertura.leggibile = apertura.fd >= 0 && file_regolare(apertura.fd, apertura.lunghezza);
@@ -86,7 +77,7 @@ FileDaScrivere apri_per_salvare()
 // (longer than any, or bytes after the grid that are no objective: a TMX
 // beside its level, say) is its first 7400 bytes, no objective, and is said
 // to be so once.
-LivelloDiviso dividi_file(const FileLetto& letto)
+LivelloDiviso dividi_file(const FileLivello& livello, const FileLetto& letto)
 {
     LivelloDiviso diviso = dividi_livello(letto.byte, letto.troncato);
     if (diviso.sembra_livello)
@@ -98,70 +89,71 @@ LivelloDiviso dividi_file(const FileLetto& letto)
 
 }  // namespace
 
-void imposta_file_livello(std::string_view nome)
+void imposta_file_livello(Editor& editor, std::string_view nome)
 {
-    livello.nome = nome;
-    imposta_file_copia(nome);
-    ricorda_su_disco(Schema{}, {});
-}
-
-void sovrascrivi_senza_chiedere()
-{
-    livello.sovrascrivi = true;
-}
-
-void apri_livello(Schema& schema, std::string_view nome)
-{
-    imposta_file_livello(nome);
+    FileLivello& livello = editor.file;
+    // The hang-up handler reads the name and the copy's names.
     const Trattenuti t = trattieni_chiusura();
-    assegna_schema(schema, Schema{});
-    imposta_obiettivo({});
+    livello.nome = nome;
+    prepara_copia(editor.copia, nome);
     rilascia(t);
+    ricorda_su_disco(livello, Schema{}, {});
+    livello.letto = false;
+    livello.guardato = false;
+    livello.diverso = false;
+}
+
+void apri_livello(Editor& editor, std::string_view nome)
+{
+    imposta_file_livello(editor, nome);
+    assegna_mappa(editor.mappa, Schema{}, {});
     // Only a file that is not there at all is a new level; one that cannot
     // be read is told as load tells it.
     struct stat info {};
-    if (operazioni_file().stato_percorso(livello.nome.c_str(), &info) != 0 && errno == ENOENT) {
+    if (operazioni_file().stato_percorso(editor.file.nome.c_str(), &info) != 0 && errno == ENOENT) {
         scrivi_errore("nuovo livello: il file non esiste ancora\n");
-        ricorda_contenuto(livello.nome, {}, false);
+        ricorda_contenuto(editor.file, {}, false);
         return;
     }
-    comando_load(schema, {});
+    comando_load(editor, {});
 }
 
-void comando_open(Schema& schema, const Argomenti& argomenti)
+void comando_open(Editor& editor, const Argomenti& argomenti)
 {
     if (argomenti.seconda.empty()) {
         scrivi_errore("bisogna inserire il nome del file!\n");
         return;
     }
-    if (livello_modificato(schema) && !chiedi_conferma("modifiche non salvate: continuare?"))
+    if (livello_modificato(editor.file, editor.mappa) &&
+        !chiedi_conferma(editor.ingresso, "modifiche non salvate: continuare?"))
         return;
-    apri_livello(schema, argomenti.seconda);
-    esamina_giornale(schema, argomenti.seconda);
-    dimentica_storia();
+    apri_livello(editor, argomenti.seconda);
+    esamina_giornale(editor.giornale, editor.mappa, editor.file.nome, editor.ingresso);
+    dimentica_storia(editor.storia);
 }
 
-void comando_save(Schema& schema, const Argomenti&)
+void comando_save(Editor& editor, const Argomenti&)
 {
-    const FileDaScrivere apertura = apri_per_salvare();
+    const FileDaScrivere apertura = apri_per_salvare(editor);
     if (apertura.fd < 0)
         return;
     // A level without an objective is its grid's 7400 bytes alone; a longer
     // old file is cut to the new length.
-    const std::string& obiettivo = obiettivo_corrente();
-    const std::string byte = byte_del_livello(schema, obiettivo);
+    const Mappa& mappa = editor.mappa;
+    const std::string byte = byte_del_livello(mappa.schema, mappa.obiettivo);
     const int errore = scrivi_sul_posto(
         apertura, std::span(reinterpret_cast<const unsigned char*>(byte.data()), byte.size()));
     if (errore != 0) {
         scrivi_errore(forma_perror("errore scrittura file", errore));
         return;
     }
-    ricorda_su_disco(schema, obiettivo);
-    ricorda_contenuto(livello.nome, byte, true);
+    ricorda_su_disco(editor.file, mappa.schema, mappa.obiettivo);
+    ricorda_contenuto(editor.file, byte, true);
 }
 
-void comando_load(Schema& schema, const Argomenti&)
+void comando_load(Editor& editor, const Argomenti&)
 {
+    FileLivello& livello = editor.file;
     // A FIFO is read from its writer; Ctrl-C at a terminal ends the wait.
     // The file goes into a copy, so a read that fails half-way leaves the
     // level intact. One byte past the longest level tells a longer file.
@@ -173,10 +165,10 @@ void comando_load(Schema& schema, const Argomenti&)
         scrivi_errore(forma_perror(letto.aperto ? "errore lettura file" : "errore apertura file", letto.errore));
         return;
     }
-    const LivelloDiviso diviso = dividi_file(letto);
+    const LivelloDiviso diviso = dividi_file(livello, letto);
     const std::span<const unsigned char> byte(reinterpret_cast<const unsigned char*>(diviso.griglia.data()),
                                               diviso.griglia.size());
-    Schema caricato = schema;
+    Schema caricato = editor.mappa.schema;
     sovrapponi_immagine(caricato, byte);
     // Cells the file did not reach still hold unsaved work.
     Schema su_disco{};
@@ -184,9 +176,8 @@ void comando_load(Schema& schema, const Argomenti&)
     // The level and what the disk holds change together: a hang-up between
     // the two would copy a level the file already holds.
     const Trattenuti t = trattieni_chiusura();
-    assegna_schema(schema, caricato);
-    imposta_obiettivo(diviso.obiettivo);
-    ricorda_su_disco(su_disco, diviso.obiettivo);
+    assegna_mappa(editor.mappa, caricato, diviso.obiettivo);
+    ricorda_su_disco(livello, su_disco, diviso.obiettivo);
     rilascia(t);
-    ricorda_contenuto(livello.nome, letto.byte, true);
+    ricorda_contenuto(livello, letto.byte, true);
 }

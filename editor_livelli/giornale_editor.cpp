@@ -12,26 +12,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "griglia_intera.h"
 #include "livello/copia_da_gestore.h"
 #include "livello/giornale.h"
-#include "griglia_intera.h"
-#include "ingresso.h"
 #include "livello/obiettivo.h"
 #include "livello/percorso.h"
-#include "obiettivo_livello.h"
-#include "sessione.h"
 #include "livello/sistema.h"
-#include "su_disco.h"
 #include "uscita.h"
 
 namespace {
 
-GiornaleEditor& stato = sessione.giornale;
-GiornaleNelGestore& gestore = stato.gestore;
-
 // The handler's copy of the journal's name, changed with its signals held off.
-void prepara_gestore()
+void prepara_gestore(GiornaleEditor& stato)
 {
+    GiornaleNelGestore& gestore = stato.gestore;
     const Trattenuti t = trattieni_chiusura();
     gestore.pronto = 0;
     struct stat info {};
@@ -45,85 +39,74 @@ void prepara_gestore()
     rilascia(t);
 }
 
-void alla_fine()
-{
-    chiudi_giornale_editor();
-}
-
-void senza_giornale(std::string_view perche)
+void senza_giornale(GiornaleEditor& stato, std::string_view perche)
 {
     stato.escluso = true;
     scrivi_errore(std::string(perche));
 }
 
-void senza_giornale(int errore)
+void senza_giornale(GiornaleEditor& stato, int errore)
 {
-    senza_giornale("giornale delle modifiche non tenuto: " + forma_perror(stato.nome, errore));
+    senza_giornale(stato, "giornale delle modifiche non tenuto: " + forma_perror(stato.nome, errore));
 }
 
 // Something not ours at the journal's name: said what it is, left as it is.
-void estraneo(int errore)
+void estraneo(GiornaleEditor& stato, int errore)
 {
     const char* cosa = errore == ELOOP     ? "un collegamento simbolico"
                        : errore == ENOTSUP ? "non un file regolare"
                        : errore == EMLINK  ? "un file con pi\xC3\xB9 di un nome"
                        : errore == EBADMSG ? "un file che non \xC3\xA8 un giornale"
                                            : "un file di un altro utente";
-    senza_giornale("giornale delle modifiche non tenuto: " + stato.nome + " \xC3\xA8 " + cosa +
+    senza_giornale(stato, "giornale delle modifiche non tenuto: " + stato.nome + " \xC3\xA8 " + cosa +
                    ", lasciato com'\xC3\xA8\n");
 }
 
-void gia_aperto(pid_t pid)
+void gia_aperto(GiornaleEditor& stato, pid_t pid)
 {
-    senza_giornale("livello gi\xC3\xA0 aperto dal processo " + std::to_string(pid) +
+    senza_giornale(stato, "livello gi\xC3\xA0 aperto dal processo " + std::to_string(pid) +
                    ": questa sessione non tiene un giornale delle modifiche\n");
 }
 
 // The level's change since the journal last wrote: its cells, then its
 // objective. 0, or the errno of the write that failed.
-int annota_cambio(TipoVoce tipo, const Schema& schema)
+int annota_cambio(GiornaleEditor& stato, TipoVoce tipo, const Mappa& mappa)
 {
-    const std::string& obiettivo = obiettivo_corrente();
     int errore = 0;
-    if (std::memcmp(&stato.annotato, &schema, sizeof schema) != 0)
-        errore = annota_celle(stato.giornale, tipo, stato.annotato, schema, obiettivo);
-    if (errore == 0 && obiettivo != stato.obiettivo_annotato)
-        errore = annota_obiettivo(stato.giornale, schema, obiettivo);
-    if (errore == 0) {
-        stato.annotato = schema;
-        stato.obiettivo_annotato = obiettivo;
-    }
+    if (std::memcmp(&stato.annotato.schema, &mappa.schema, sizeof mappa.schema) != 0)
+        errore = annota_celle(stato.giornale, tipo, stato.annotato.schema, mappa.schema, mappa.obiettivo);
+    if (errore == 0 && mappa.obiettivo != stato.annotato.obiettivo)
+        errore = annota_obiettivo(stato.giornale, mappa.schema, mappa.obiettivo);
+    if (errore == 0)
+        stato.annotato = mappa;
     return errore;
 }
 
 // The journal starts from the level as last written down (`annotato`);
-// the change from it to `schema` is its first record.
-bool inizia(const Schema& schema, const GiornaleTrovato* sostituito)
+// the change from it to `mappa` is its first record.
+bool inizia(GiornaleEditor& stato, const Mappa& mappa, const GiornaleTrovato* sostituito)
 {
-    int errore = crea_giornale(stato.giornale, stato.nome, stato.annotato, stato.obiettivo_annotato, sostituito);
+    int errore = crea_giornale(stato.giornale, stato.nome, stato.annotato.schema, stato.annotato.obiettivo,
+                               sostituito);
     if (errore == EEXIST && sostituito == nullptr) {
         const GiornaleTrovato t = cerca_giornale(stato.nome);
         if (t.stato == Trovato::VIVO) {
-            gia_aperto(t.ripresa.pid);
+            gia_aperto(stato, t.ripresa.pid);
             return false;
         }
         if (t.stato == Trovato::ESTRANEO) {
-            estraneo(t.errore);
+            estraneo(stato, t.errore);
             return false;
         }
     }
     if (errore == 0)
-        errore = annota_cambio(TipoVoce::MODIFICA, schema);
+        errore = annota_cambio(stato, TipoVoce::MODIFICA, mappa);
     if (errore != 0) {
         chiudi_giornale(stato.giornale);
-        senza_giornale(errore);
+        senza_giornale(stato, errore);
         return false;
     }
-    if (!stato.alla_fine) {
-        std::atexit(alla_fine);
-        stato.alla_fine = true;
-    }
-    prepara_gestore();
+    prepara_gestore(stato);
     return true;
 }
 
@@ -140,18 +123,18 @@ std::string quando(std::int64_t secondi)
 // The crashed grid as a hang-up copy is kept, but never over an earlier
 // rescue: FILE.hup when nothing has that name, or else in $HOME under a
 // name of its own, as the hang-up copy goes there. Where it went, or empty.
-std::string conserva(const Schema& schema, std::string_view obiettivo)
+std::string conserva(std::string_view file, const Schema& schema, std::string_view obiettivo)
 {
     // The whole level, as the hang-up copy holds it: the grid, then its objective.
     const std::string livello = byte_del_livello(schema, obiettivo);
     const std::string_view byte = livello;
     const auto* dati = reinterpret_cast<const unsigned char*>(livello.data());
-    const mode_t permessi = permessi_della_copia(stato.file.c_str());
-    std::string accanto = stato.file + ".hup";
+    const mode_t permessi = permessi_della_copia(std::string(file).c_str());
+    std::string accanto = std::string(file) + ".hup";
     if (scrivi_senza_sostituire(accanto, byte, permessi) == 0)
         return accanto;
     const char* casa = std::getenv("HOME");
-    const std::string_view proprio = dividi_percorso(stato.file).nome;
+    const std::string_view proprio = dividi_percorso(file).nome;
     if (casa == nullptr || *casa == '\0' || proprio.empty())
         return {};
     std::string cartella = casa;
@@ -165,7 +148,7 @@ std::string conserva(const Schema& schema, std::string_view obiettivo)
     return std::string(spazio.scritta.testo, spazio.scritta.lunghezza);
 }
 
-void riprendi(Schema& schema, GiornaleTrovato& t)
+void riprendi(GiornaleEditor& stato, Mappa& mappa, std::string_view file, Ingresso& ingresso, GiornaleTrovato& t)
 {
     const Ripresa& r = t.ripresa;
     if (!r.valido) {
@@ -173,33 +156,31 @@ void riprendi(Schema& schema, GiornaleTrovato& t)
         scrivi_errore(stato.nome + ": giornale di una sessione interrotta senza una griglia intera: scartato\n");
         return;
     }
-    if (std::memcmp(&r.schema, &schema, sizeof schema) == 0 && r.obiettivo == obiettivo_corrente()) {
+    if (stessa_mappa(r.schema, r.obiettivo, mappa)) {
         scarta_giornale(t);  // it holds nothing the file does not
         return;
     }
-    std::string detto = stato.file + ": modifiche non salvate di una sessione interrotta (processo " +
+    std::string detto = std::string(file) + ": modifiche non salvate di una sessione interrotta (processo " +
                         std::to_string(r.pid) + ", scritte il " + quando(t.scritto) + ")\n";
     if (r.perdute > 0)
         detto += std::to_string(r.perdute) +
                  (r.perdute == 1 ? " modifica perduta" : " modifiche perdute") + ": il giornale \xC3\xA8 danneggiato\n";
     scrivi_errore(detto);
-    if (stato.recupera || (ingresso_da_terminale() && chiedi_conferma("recuperare le modifiche non salvate?"))) {
+    if (stato.recupera ||
+        (ingresso.terminale && chiedi_conferma(ingresso, "recuperare le modifiche non salvate?"))) {
         // The level and its objective change together, as load changes them.
-        const Trattenuti tenuti = trattieni_chiusura();
-        assegna_schema(schema, r.schema);
-        imposta_obiettivo(r.obiettivo);
-        rilascia(tenuti);
+        assegna_mappa(mappa, r.schema, r.obiettivo);
         // Started, the new journal has taken the crashed one's place; not,
         // the crashed one stays, holding what this session took back.
-        (void)inizia(schema, &t);
+        (void)inizia(stato, mappa, &t);
         rilascia_giornale(t);
         scrivi_errore("modifiche recuperate, non ancora salvate\n");
         return;
     }
-    const std::string dove = conserva(r.schema, r.obiettivo);
+    const std::string dove = conserva(file, r.schema, r.obiettivo);
     if (dove.empty()) {
         rilascia_giornale(t);
-        senza_giornale("griglia della sessione interrotta non copiata: resta il giornale " + stato.nome + "\n");
+        senza_giornale(stato, "griglia della sessione interrotta non copiata: resta il giornale " + stato.nome + "\n");
         return;
     }
     scarta_giornale(t);
@@ -208,84 +189,74 @@ void riprendi(Schema& schema, GiornaleTrovato& t)
 
 }  // namespace
 
-void recupera_senza_chiedere()
+void esamina_giornale(GiornaleEditor& stato, Mappa& mappa, std::string_view file, Ingresso& ingresso)
 {
-    stato.recupera = true;
-}
-
-void esamina_giornale(Schema& schema, std::string_view file)
-{
-    chiudi_giornale_editor();
-    stato.file = file;
+    chiudi_giornale_editor(stato);
     stato.nome = nome_giornale(file);
-    stato.annotato = schema;
-    stato.obiettivo_annotato = obiettivo_corrente();
+    stato.annotato = mappa;
     stato.escluso = false;
     GiornaleTrovato t = cerca_giornale(stato.nome);
     switch (t.stato) {
     case Trovato::NESSUNO:
         return;
     case Trovato::VIVO:
-        gia_aperto(t.ripresa.pid);
+        gia_aperto(stato, t.ripresa.pid);
         return;
     case Trovato::ESTRANEO:
-        estraneo(t.errore);
+        estraneo(stato, t.errore);
         return;
     case Trovato::ILLEGGIBILE:
-        senza_giornale(t.errore);
+        senza_giornale(stato, t.errore);
         return;
     case Trovato::ABBANDONATO:
-        riprendi(schema, t);
+        riprendi(stato, mappa, file, ingresso, t);
         return;
     }
 }
 
-void annota_comando(std::string_view parola, const Schema& schema)
+void annota_comando(GiornaleEditor& stato, TipoVoce tipo, const Mappa& mappa, bool modificato)
 {
     if (stato.escluso || stato.nome.empty())
         return;
-    if (!livello_modificato(schema)) {
+    if (!modificato) {
         // Nothing unsaved: nothing to recover.
         if (stato.giornale.fd >= 0)
-            chiudi_giornale_editor();
-        stato.annotato = schema;
-        stato.obiettivo_annotato = obiettivo_corrente();
+            chiudi_giornale_editor(stato);
+        stato.annotato = mappa;
         return;
     }
-    if (std::memcmp(&stato.annotato, &schema, sizeof schema) == 0 && stato.obiettivo_annotato == obiettivo_corrente())
+    if (stessa_mappa(mappa.schema, mappa.obiettivo, stato.annotato))
         return;
     if (stato.giornale.fd < 0) {
-        (void)inizia(schema, nullptr);
+        (void)inizia(stato, mappa, nullptr);
         return;
     }
-    const TipoVoce tipo = parola == "undo" ? TipoVoce::ANNULLA : parola == "redo" ? TipoVoce::RIPRISTINA
-                                                                                  : TipoVoce::MODIFICA;
     const std::uint32_t rinnovi = stato.giornale.rinnovi;
-    const int errore = annota_cambio(tipo, schema);
+    const int errore = annota_cambio(stato, tipo, mappa);
     if (errore != 0) {
-        chiudi_giornale_editor();
-        senza_giornale(errore);
+        chiudi_giornale_editor(stato);
+        senza_giornale(stato, errore);
         return;
     }
     if (stato.giornale.rinnovi != rinnovi)
-        prepara_gestore();  // written afresh, it is another file
+        prepara_gestore(stato);  // written afresh, it is another file
 }
 
-void giornale_su_disco()
+void giornale_su_disco(GiornaleEditor& stato)
 {
     const int errore = sincronizza_giornale(stato.giornale);
     if (errore != 0) {
-        chiudi_giornale_editor();
-        senza_giornale(errore);
+        chiudi_giornale_editor(stato);
+        senza_giornale(stato, errore);
     }
 }
 
-void chiudi_giornale_editor()
+void chiudi_giornale_editor(GiornaleEditor& stato)
 {
     if (stato.giornale.fd < 0)
         return;
     chiudi_giornale(stato.giornale);
-    prepara_gestore();
+    prepara_gestore(stato);
 }
 
 void togli_giornale_dal_gestore(const GiornaleNelGestore& nel_gestore)

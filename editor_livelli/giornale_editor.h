@@ -9,8 +9,9 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "ingresso.h"
 #include "livello/giornale.h"
-#include "livello/schema.h"
+#include "mappa.h"
 
 // What the hang-up handler removes, made ready beforehand: it may only
 // compare and unlink.
@@ -22,38 +23,33 @@ struct GiornaleNelGestore {
 };
 
 struct GiornaleEditor {
-    Giornale giornale;       // open while the grid differs from the disk
-    std::string file;        // the level file it is beside
-    std::string nome;        // its own name, .NAME.giornale
-    Schema annotato{};       // the grid as the last record left it
-    std::string obiettivo_annotato;  // and the objective
+    Giornale giornale;       // open while the level differs from the disk
+    std::string nome;        // its own name, .NAME.giornale beside the level file
+    Mappa annotato;          // the level as the last record left it
     bool escluso = false;    // this level keeps no journal in this session: said why
-    bool recupera = false;   // --recupera
-    bool alla_fine = false;  // the clean end's removal is registered
+    bool recupera = false;   // --recupera: a crashed session's journal is taken back unasked
     GiornaleNelGestore gestore{};
 };
 
-// --recupera: a crashed session's journal is taken back without asking.
-void recupera_senza_chiedere();
+// Once the level file FILE has been read into `mappa` (at start, at open):
+// what a crashed session left beside it is offered back (at a terminal,
+// asked; through a pipe, kept as the hang-up copy instead), and a live
+// editor's journal is said and left exactly as it is; this session then
+// keeps none.
+void esamina_giornale(GiornaleEditor& stato, Mappa& mappa, std::string_view file, Ingresso& ingresso);
 
-// Once the level file FILE has been read (at start, at open): what a
-// crashed session left beside it is offered back (at a terminal, asked;
-// through a pipe, kept as the hang-up copy instead), and a live editor's
-// journal is said and left exactly as it is; this session then keeps none.
-void esamina_giornale(Schema& schema, std::string_view file);
-
-// After every command, with the grid as it is now: the change since the
-// last call goes to the journal (started at the first one), or the journal
-// goes once the grid is again what the disk holds. `parola` names the
-// command, for the record's kind.
-void annota_comando(std::string_view parola, const Schema& schema);
+// After a command that may have changed the level, or what the disk holds,
+// with the level as it is now: the change since the last call goes to the
+// journal as a record of kind `tipo` (the journal started at the first
+// one), or the journal goes once nothing is `modificato`, unsaved.
+void annota_comando(GiornaleEditor& stato, TipoVoce tipo, const Mappa& mappa, bool modificato);
 
 // At a terminal, before the next prompt: what the journal holds is on the
 // disk (fdatasync).
-void giornale_su_disco();
+void giornale_su_disco(GiornaleEditor& stato);
 
 // A clean end, or another level: no journal is left.
-void chiudi_giornale_editor();
+void chiudi_giornale_editor(GiornaleEditor& stato);
 
 // For the hang-up handler, once the copy of the grid is written: the
 // journal it made needless goes. Async-signal-safe.

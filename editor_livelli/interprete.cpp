@@ -5,15 +5,13 @@
 
 #include "comandi.h"
 #include "file_livello.h"
-#include "giornale_editor.h"
-#include "ingresso.h"
 #include "obiettivo_livello.h"
-#include "storia.h"
-#include "su_disco.h"
 #include "testo.h"
 #include "uscita.h"
 
-const std::string_view TESTO_AIUTO =
+namespace {
+
+constexpr std::string_view TESTO_AIUTO =
     "Programma di generazione mappa per platform: inserisce una riga per volta, in uno schema "
     "50x37, le triplette che costituiranno lo schema del gioco\n\n"
     "Elenco comandi disponibili: (* = da completare)\n"
@@ -30,9 +28,8 @@ const std::string_view TESTO_AIUTO =
     "\t*story:\tinserisce lo scopo del livello\n"
     "\t*null:\tgenera uno schema vuoto\n";
 
-namespace {
 
-using Comando = void (*)(Schema&, const Argomenti&);
+using Comando = void (*)(Editor&, const Argomenti&);
 
 // Where the current row goes after a command, in every outcome.
 enum class Riga {
@@ -41,47 +38,67 @@ enum class Riga {
     A_TERZA,  // it becomes the third word when that is a row (copy's M); else it stays
 };
 
+// What the history keeps of a command's run.
+enum class Storico {
+    NIENTE,    // nothing: the command keeps or forgets the history itself, or changes nothing
+    REGISTRA,  // what it changed of the cells and the objective it may touch, as one step
+};
+
+// A command word and every effect of running it: what it may touch, what
+// the history and the journal then keep, and where the row goes.
 struct VoceComando {
     std::string_view parola;
     Comando esegui;
-    Riga riga;
-    bool cambia;           // may change cells: the history records what it did
-    bool numero = true;    // its second word is N, which the row test checks
-    bool obiettivo = false;  // may change the objective too: the history records it with the cells
+    Riga riga = Riga::A_N;
+    bool numero = true;        // its second word is N, which the row test checks
+    bool celle = false;        // it may change cells
+    bool obiettivo = false;    // it may change the objective
+    bool file = false;         // it reads or writes the level file: what the disk holds may change
+    Storico storia = Storico::NIENTE;
+    // The journal's record of what it changed; a command that touches
+    // nothing of the above costs the journal nothing.
+    TipoVoce giornale = TipoVoce::MODIFICA;
 };
 
-void comando_quit(Schema& schema, const Argomenti&)
+void comando_quit(Editor& editor, const Argomenti&)
 {
     // Nothing is saved: quit means now, once the person has agreed to lose
     // what is unsaved.
-    if (conferma_uscita(schema))
+    if (conferma_uscita(editor))
         std::exit(255);
 }
 
 // "help" is not here: it is recognised on the raw line, before the words.
 constexpr VoceComando COMANDI[] = {
-    {"quit", comando_quit, Riga::RESTA, false},
-    {"add", comando_add, Riga::RESTA, true},  // N is a column: the row stays
-    {"show", comando_show, Riga::A_N, false},
-    {"line", comando_line, Riga::A_N, false},
-    {"fill", comando_fill, Riga::A_N, true},
-    {"blok", comando_blok, Riga::A_N, false},
-    {"save", comando_save, Riga::A_N, false},
-    {"load", comando_load, Riga::A_N, true, true, true},  // the file's objective comes with its grid
-    {"edit", comando_edit, Riga::A_N, true},
-    {"null", comando_null, Riga::A_N, true},
-    {"copy", comando_copy, Riga::A_TERZA, true},
-    {"box", comando_box, Riga::A_N, true},  // N is R1, the first corner's row
-    // undo and redo keep the history themselves.
-    {"undo", comando_undo, Riga::A_N, false},
-    {"redo", comando_redo, Riga::A_N, false},
+    {.parola = "quit", .esegui = comando_quit, .riga = Riga::RESTA},
+    // N is a column: the row stays.
+    {.parola = "add", .esegui = comando_add, .riga = Riga::RESTA, .celle = true, .storia = Storico::REGISTRA},
+    {.parola = "show", .esegui = comando_show},
+    {.parola = "line", .esegui = comando_line},
+    {.parola = "fill", .esegui = comando_fill, .celle = true, .storia = Storico::REGISTRA},
+    {.parola = "blok", .esegui = comando_blok},
+    {.parola = "save", .esegui = comando_save, .file = true},
+    // The file's objective comes with its grid.
+    {.parola = "load", .esegui = comando_load, .celle = true, .obiettivo = true, .file = true,
+     .storia = Storico::REGISTRA},
+    {.parola = "edit", .esegui = comando_edit, .celle = true, .storia = Storico::REGISTRA},
+    {.parola = "null", .esegui = comando_null, .celle = true, .storia = Storico::REGISTRA},
+    {.parola = "copy", .esegui = comando_copy, .riga = Riga::A_TERZA, .celle = true, .storia = Storico::REGISTRA},
+    // N is R1, the first corner's row.
+    {.parola = "box", .esegui = comando_box, .celle = true, .storia = Storico::REGISTRA},
+    // undo and redo move through the history themselves.
+    {.parola = "undo", .esegui = comando_undo, .celle = true, .obiettivo = true, .giornale = TipoVoce::ANNULLA},
+    {.parola = "redo", .esegui = comando_redo, .celle = true, .obiettivo = true, .giornale = TipoVoce::RIPRISTINA},
     // The second word is a file name, so no row test: "open 40.map" opens
     // 40.map. A new level forgets the history, so there is nothing to record.
-    {"open", comando_open, Riga::RESTA, false, false},
+    {.parola = "open", .esegui = comando_open, .riga = Riga::RESTA, .numero = false, .celle = true,
+     .obiettivo = true, .file = true},
     // story's text is the rest of the line, no row: "story 40 coins" is an
     // objective, and the row stays, as for open.
-    {"story", comando_story, Riga::RESTA, true, false, true},
-    {"nostory", comando_nostory, Riga::RESTA, true, false, true},
+    {.parola = "story", .esegui = comando_story, .riga = Riga::RESTA, .numero = false, .obiettivo = true,
+     .storia = Storico::REGISTRA},
+    {.parola = "nostory", .esegui = comando_nostory, .riga = Riga::RESTA, .numero = false, .obiettivo = true,
+     .storia = Storico::REGISTRA},
 };
 
 const VoceComando* trova_comando(std::string_view parola)
@@ -106,26 +123,40 @@ int riga_dopo(const VoceComando& voce, const Argomenti& argomenti)
     return m >= 0 ? m : argomenti.riga_corrente;
 }
 
-// Runs the command; for one that may change cells, what it changed goes to
-// the history. The grid is compared before and after rather than each
-// command telling what it touched, so no command can forget to; the
-// objective likewise, only for the few commands that may change it, so a
-// fill copies no text.
-void esegui_voce(const VoceComando& voce, Schema& schema, const Argomenti& argomenti)
+// Runs the command and keeps what it changed as one step of the history.
+// The level is compared before and after rather than each command telling
+// what it touched, so no command can forget to; only what the entry says it
+// may touch is looked at, so a fill copies no text and a story no grid.
+void esegui_registrando(Editor& editor, const VoceComando& voce, const Argomenti& argomenti)
 {
-    if (!voce.cambia) {
-        voce.esegui(schema, argomenti);
+    Mappa& mappa = editor.mappa;
+    if (!voce.celle) {
+        const std::string obiettivo_prima = mappa.obiettivo;
+        voce.esegui(editor, argomenti);
+        registra_obiettivo(editor.storia, obiettivo_prima, mappa.obiettivo);
         return;
     }
-    const Schema prima = schema;
+    const Schema prima = mappa.schema;
     if (!voce.obiettivo) {
-        voce.esegui(schema, argomenti);
-        registra_modifica(prima, schema);
+        voce.esegui(editor, argomenti);
+        registra_modifica(editor.storia, prima, mappa.schema);
         return;
     }
-    const std::string obiettivo_prima = obiettivo_corrente();
-    voce.esegui(schema, argomenti);
-    registra_modifica(prima, schema, obiettivo_prima, obiettivo_corrente());
+    const std::string obiettivo_prima = mappa.obiettivo;
+    voce.esegui(editor, argomenti);
+    registra_modifica(editor.storia, prima, mappa.schema, obiettivo_prima, mappa.obiettivo);
+}
+
+// Every command runs here: the snapshot and the run, the history's step,
+// then the journal's record, as its entry says.
+void esegui_voce(Editor& editor, const VoceComando& voce, const Argomenti& argomenti)
+{
+    if (voce.storia == Storico::REGISTRA)
+        esegui_registrando(editor, voce, argomenti);
+    else
+        voce.esegui(editor, argomenti);
+    if (voce.celle || voce.obiettivo || voce.file)
+        annota_comando(editor.giornale, voce.giornale, editor.mappa, livello_modificato(editor.file, editor.mappa));
 }
 
 // What follows the command word and the one blank after it, as typed:
@@ -147,15 +178,21 @@ bool chiede_aiuto(std::string_view riga)
 
 }  // namespace
 
-bool conferma_uscita(const Schema& schema)
+bool conferma_uscita(Editor& editor)
 {
     // A script's end is its own, and a terminal that hung up answers nothing.
-    if (!ingresso_da_terminale() || ingresso_perduto() || !livello_modificato(schema))
+    Ingresso& ingresso = editor.ingresso;
+    if (!ingresso.terminale || ingresso.perduto || !livello_modificato(editor.file, editor.mappa))
         return true;
-    return chiedi_conferma("modifiche non salvate: uscire lo stesso?") || ingresso_perduto();
+    return chiedi_conferma(ingresso, "modifiche non salvate: uscire lo stesso?") || ingresso.perduto;
 }
 
-int esegui_comando(std::string_view riga, Schema& schema, int riga_corrente)
+void ricarica(Editor& editor)
+{
+    esegui_voce(editor, *trova_comando("load"), Argomenti{});
+}
+
+int esegui_comando(Editor& editor, std::string_view riga, int riga_corrente)
 {
     if (e_commento(riga))
         return riga_corrente;
@@ -183,11 +220,6 @@ int esegui_comando(std::string_view riga, Schema& schema, int riga_corrente)
     const Argomenti argomenti{n, riga_corrente, parole.parola[1], parole.parola[2],
                               {parole.parola[3], parole.parola[4], parole.parola[5]},
                               resto_della_riga(riga, parole.parola[0])};
-    esegui_voce(*voce, schema, argomenti);
-    // Only what may change the grid, or what the disk holds, concerns the
-    // journal: a line that shows costs it nothing.
-    if (voce->cambia || voce->esegui == comando_undo || voce->esegui == comando_redo ||
-        voce->esegui == comando_save || voce->esegui == comando_open)
-        annota_comando(voce->parola, schema);
+    esegui_voce(editor, *voce, argomenti);
     return riga_dopo(*voce, argomenti);
 }

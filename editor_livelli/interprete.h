@@ -1,19 +1,24 @@
-// The command interpreter: one line in, the new current row out.
+// The command interpreter: one line in, the new current row out. Its table
+// of command words says, for each, what it may touch, what the history and
+// the journal keep of it and where the row goes; one routine runs every
+// entry by that.
 #pragma once
 
 #include <string_view>
 
-#include "livello/schema.h"
+#include "editor.h"
 
 inline constexpr int RIGA_INIZIALE = 1;
 
 // Splits the line, reads and tests the row number, runs the command and
 // returns the new current row (always 0..36). "quit" ends the process here,
 // when conferma_uscita agrees.
-int esegui_comando(std::string_view riga, Schema& schema, int riga_corrente);
+int esegui_comando(Editor& editor, std::string_view riga, int riga_corrente);
+
+// Another program's save read again: the table's load entry, run as a
+// typed load is, so undo takes it back, objective included.
+void ricarica(Editor& editor);
 
 // Whether the session may end: always through a pipe or with nothing
 // unsaved; at a terminal with unsaved changes, when the person says so.
-bool conferma_uscita(const Schema& schema);
-
-extern const std::string_view TESTO_AIUTO;
+bool conferma_uscita(Editor& editor);

@@ -2,20 +2,21 @@
 #include <csignal>
 
 #include "ciclo.h"
-#include "file_livello.h"
-#include "giornale_editor.h"
+#include "editor.h"
 #include "opzioni.h"
-#include "sessione.h"
 
 int main(int argc, char** argv)
 {
     // Past a file-size limit a write must fail and be reported, not kill the
     // editor with the level unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The process ends by exit or by a signal, never by returning from
+    // here: the record lives as long as any handler that reads it. Every
+    // member starts from its own initialiser (gcc 12 takes `{}` here for a
+    // string it may destroy uninitialised).
+    Editor editor;
     const Opzioni opzioni = leggi_opzioni(argc, argv);
-    if (opzioni.sovrascrivi)
-        sovrascrivi_senza_chiedere();
-    if (opzioni.recupera)
-        recupera_senza_chiedere();
-    ciclo_comandi(sessione.schema, opzioni.file);
+    editor.file.sovrascrivi = opzioni.sovrascrivi;
+    editor.giornale.recupera = opzioni.recupera;
+    ciclo_comandi(editor, opzioni.file);
 }

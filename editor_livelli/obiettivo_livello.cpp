@@ -1,9 +1,7 @@
-// The session's objective and the commands that set, show and remove it.
+// The commands that set, show and remove the objective.
 #include "obiettivo_livello.h"
 
-#include "griglia_intera.h"
 #include "livello/obiettivo.h"
-#include "sessione.h"
 #include "uscita.h"
 
 namespace {
@@ -50,28 +48,11 @@ std::string obiettivo_visibile(std::string_view obiettivo)
     return uscita;
 }
 
-const std::string& obiettivo_corrente()
-{
-    return sessione.obiettivo;
-}
-
-void imposta_obiettivo(std::string_view testo)
-{
-    const Trattenuti t = trattieni_chiusura();
-    sessione.obiettivo = testo;
-    rilascia(t);
-}
-
-bool obiettivo_modificato()
-{
-    return sessione.obiettivo != sessione.obiettivo_su_disco;
-}
-
-void comando_story(Schema&, const Argomenti& argomenti)
+void comando_story(Editor& editor, const Argomenti& argomenti)
 {
     const std::string_view testo = argomenti.resto;
     if (testo.empty()) {
-        const std::string& obiettivo = obiettivo_corrente();
+        const std::string& obiettivo = editor.mappa.obiettivo;
         scrivi_errore(obiettivo.empty() ? std::string(NESSUNO) : obiettivo_visibile(obiettivo) + '\n');
         return;
     }
@@ -80,14 +61,14 @@ void comando_story(Schema&, const Argomenti& argomenti)
         scrivi_errore(std::string("obiettivo non accettato: ") + descrivi(verifica.difetto) + "\n");
         return;
     }
-    imposta_obiettivo(testo);
+    imposta_obiettivo(editor.mappa, testo);
 }
 
-void comando_nostory(Schema&, const Argomenti&)
+void comando_nostory(Editor& editor, const Argomenti&)
 {
-    if (obiettivo_corrente().empty()) {
+    if (editor.mappa.obiettivo.empty()) {
         scrivi_errore(NESSUNO);
         return;
     }
-    imposta_obiettivo({});
+    imposta_obiettivo(editor.mappa, {});
 }

@@ -9,20 +9,16 @@
 #include <vector>
 
 #include "griglia_intera.h"
-#include "obiettivo_livello.h"
-#include "sessione.h"
 
 namespace {
-
-Storia& storia = sessione.storia;
 
 // Writes either side of a step into the grid, and into the objective. A
 // step can span the whole grid (null, load), so it is laid on a copy and the
 // grid replaced at once, the objective with it: a hang-up meanwhile saves
 // one whole state, never half of each.
-void applica(const Passo& passo, Schema& schema, bool dopo)
+void applica(const Passo& passo, Mappa& mappa, bool dopo)
 {
-    Schema nuovo = schema;
+    Schema nuovo = mappa.schema;
     const std::int32_t* valori = passo.valori.data();
     for (const Tratto& tratto : passo.tratti) {
         const std::int32_t* lato = dopo ? valori + tratto.quante : valori;
@@ -30,17 +26,14 @@ void applica(const Passo& passo, Schema& schema, bool dopo)
         valori += 2 * tratto.quante;
     }
     if (!passo.obiettivo) {
-        assegna_schema(schema, nuovo);
+        assegna_schema(mappa.schema, nuovo);
         return;
     }
-    const Trattenuti t = trattieni_chiusura();
-    assegna_schema(schema, nuovo);
-    imposta_obiettivo(dopo ? passo.obiettivo->dopo : passo.obiettivo->prima);
-    rilascia(t);
+    assegna_mappa(mappa, nuovo, dopo ? passo.obiettivo->dopo : passo.obiettivo->prima);
 }
 
 // Keeps the step: what redo could put back is gone.
-void aggiungi(Passo&& passo)
+void aggiungi(Storia& storia, Passo&& passo)
 {
     storia.passi.resize(storia.fatti);
     storia.passi.push_back(std::move(passo));
@@ -68,16 +61,16 @@ void copia_valori(Passo& passo, const Schema& prima, const Schema& dopo)
 
 }  // namespace
 
-void registra_modifica(const Schema& prima, const Schema& dopo)
+void registra_modifica(Storia& storia, const Schema& prima, const Schema& dopo)
 {
     Passo passo{tratti_cambiati(prima, dopo), {}, {}};
     if (passo.tratti.empty())
         return;
     copia_valori(passo, prima, dopo);
-    aggiungi(std::move(passo));
+    aggiungi(storia, std::move(passo));
 }
 
-void registra_modifica(const Schema& prima, const Schema& dopo, std::string_view obiettivo_prima,
+void registra_modifica(Storia& storia, const Schema& prima, const Schema& dopo, std::string_view obiettivo_prima,
                        std::string_view obiettivo_dopo)
 {
     Passo passo{tratti_cambiati(prima, dopo), {}, {}};
@@ -87,31 +80,41 @@ void registra_modifica(const Schema& prima, const Schema& dopo, std::string_view
     if (passo.tratti.empty() && !passo.obiettivo)
         return;
     copia_valori(passo, prima, dopo);
-    aggiungi(std::move(passo));
+    aggiungi(storia, std::move(passo));
 }
 
-bool annulla(Schema& schema)
+void registra_obiettivo(Storia& storia, std::string_view obiettivo_prima, std::string_view obiettivo_dopo)
+{
+    if (obiettivo_prima == obiettivo_dopo)
+        return;
+    Passo passo{};
+    passo.obiettivo = std::make_unique<CambioObiettivo>(
+        CambioObiettivo{std::string(obiettivo_prima), std::string(obiettivo_dopo)});
+    aggiungi(storia, std::move(passo));
+}
+
+bool annulla(Storia& storia, Mappa& mappa)
 {
     if (storia.fatti == 0)
         return false;
-    applica(storia.passi[--storia.fatti], schema, false);
+    applica(storia.passi[--storia.fatti], mappa, false);
     return true;
 }
 
-bool ripristina(Schema& schema)
+bool ripristina(Storia& storia, Mappa& mappa)
 {
     if (storia.fatti == storia.passi.size())
         return false;
-    applica(storia.passi[storia.fatti++], schema, true);
+    applica(storia.passi[storia.fatti++], mappa, true);
     return true;
 }
 
-std::size_t quanti_annullabili()
+std::size_t quanti_annullabili(const Storia& storia)
 {
     return storia.fatti;
 }
 
-void dimentica_storia()
+void dimentica_storia(Storia& storia)
 {
     storia = Storia{};
 }

@@ -13,6 +13,7 @@
 
 #include "livello/schema.h"
 #include "livello/tratti.h"
+#include "mappa.h"
 
 struct CambioObiettivo {
     std::string prima;
@@ -42,20 +43,22 @@ inline constexpr std::size_t PASSI_MASSIMI = 1000;
 // Records one command's change, `prima` being the grid before it ran. A
 // command that changed no cell records nothing; one that did forgets what
 // redo could put back.
-void registra_modifica(const Schema& prima, const Schema& dopo);
-// The same for a command that may change the objective too (story, load):
-// the grid's change and the objective's, if either, are one step.
-void registra_modifica(const Schema& prima, const Schema& dopo, std::string_view obiettivo_prima,
+void registra_modifica(Storia& storia, const Schema& prima, const Schema& dopo);
+// The same for a command that may change the objective too (load): the
+// grid's change and the objective's, if either, are one step.
+void registra_modifica(Storia& storia, const Schema& prima, const Schema& dopo, std::string_view obiettivo_prima,
                        std::string_view obiettivo_dopo);
+// For one that changes the objective alone (story): its grid stays.
+void registra_obiettivo(Storia& storia, std::string_view obiettivo_prima, std::string_view obiettivo_dopo);
 
 // Take back the last change not yet taken back, or put back the last one
-// taken back, the objective's part through imposta_obiettivo. False, and
-// the level untouched, when there is none.
-bool annulla(Schema& schema);
-bool ripristina(Schema& schema);
+// taken back, grid and objective at once. False, and the level untouched,
+// when there is none.
+bool annulla(Storia& storia, Mappa& mappa);
+bool ripristina(Storia& storia, Mappa& mappa);
 
 // How many changes undo can take back now.
-std::size_t quanti_annullabili();
+std::size_t quanti_annullabili(const Storia& storia);
 
 // Forgets every change, as when another level is opened.
-void dimentica_storia();
+void dimentica_storia(Storia& storia);

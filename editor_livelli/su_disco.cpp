@@ -1,33 +1,59 @@
-// The level the level file holds. The hang-up copy's handler reads it, so it
-// changes only with the closing signals held off.
+// The level file's name, the level it holds and its bytes as last seen.
 #include "su_disco.h"
 
 #include <cstring>
 
 #include "griglia_intera.h"
-#include "obiettivo_livello.h"
-#include "sessione.h"
+#include "livello/lettura.h"
+#include "livello/sistema.h"
 
 namespace {
 
-Schema& su_disco = sessione.su_disco;
+bool stesso_stato(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
 
 }  // namespace
 
-void ricorda_su_disco(const Schema& schema, std::string_view obiettivo)
+void ricorda_su_disco(FileLivello& file, const Schema& schema, std::string_view obiettivo)
 {
-    const Trattenuti t = trattieni_chiusura();
-    assegna_schema(su_disco, schema);
-    sessione.obiettivo_su_disco = obiettivo;
-    rilascia(t);
+    assegna_mappa(file.su_disco, schema, obiettivo);
 }
 
-bool livello_modificato(const Schema& schema)
+bool livello_modificato(const FileLivello& file, const Mappa& mappa)
 {
-    return std::memcmp(&schema, &su_disco, sizeof schema) != 0 || obiettivo_modificato();
+    return !stessa_mappa(mappa.schema, mappa.obiettivo, file.su_disco);
 }
 
-const Schema& schema_su_disco()
+void ricorda_contenuto(FileLivello& file, std::string_view byte, bool esiste)
 {
-    return su_disco;
+    file.letto = true;
+    file.byte = byte;
+    file.esiste = esiste;
+    file.guardato = operazioni_file().stato_percorso(file.nome.c_str(), &file.occhiata) == 0;
+    file.diverso = false;
+    file.avvisato.clear();
+}
+
+bool cambiato_sul_disco(FileLivello& file)
+{
+    if (!file.letto)
+        return false;
+    struct stat info {};
+    if (operazioni_file().stato_percorso(file.nome.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (file.guardato && stesso_stato(info, file.occhiata))
+        return file.diverso;
+    // As load reads it: a change it would not see is none.
+    const FileLetto letto = leggi_file(file.nome.c_str(), {DIMENSIONE_FILE_MASSIMA, false, nullptr});
+    if (letto.errore != 0)
+        return false;
+    file.occhiata = info;
+    file.guardato = true;
+    file.diverso = !file.esiste || letto.byte != file.byte;
+    file.ora = letto.byte;
+    return file.diverso;
 }

@@ -24,17 +24,12 @@
 #include <unistd.h>
 
 #include "comandi.h"
+#include "editor.h"
 #include "file_in_memoria.h"
-#include "file_livello.h"
-#include "giornale_editor.h"
-#include "ingresso.h"
 #include "interprete.h"
 #include "livello/lettura.h"
 #include "livello/obiettivo.h"
-#include "obiettivo_livello.h"
 #include "livello/schema.h"
-#include "sessione.h"
-#include "storia.h"
 #include "testo.h"
 
 namespace {
@@ -65,9 +60,9 @@ bool riga_nuova(const Schema& schema, int riga)
 
 // Whether the level file, if there is one, is a level: its grid whole and,
 // after it, an objective or nothing.
-bool file_da_livello()
+bool file_da_livello(const Editor& e)
 {
-    const FileLetto letto = leggi_file(sessione.livello.nome.c_str(), {DIMENSIONE_FILE_MASSIMA, false, nullptr});
+    const FileLetto letto = leggi_file(e.file.nome.c_str(), {DIMENSIONE_FILE_MASSIMA, false, nullptr});
     if (letto.errore != 0)
         return true;
     return !letto.troncato && letto.byte.size() >= DIMENSIONE_IMMAGINE && dividi_livello(letto.byte).sembra_livello;
@@ -87,23 +82,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quanti)
 {
-    static Schema schema;
-    schema = Schema{};
-    // The last input's journal (an open names a level, and its changes keep
-    // one) goes with its files.
-    chiudi_giornale_editor();
-    sessione.giornale = GiornaleEditor{};
-    svuota_file_in_memoria();
-    imposta_file_livello(NOME_LIVELLO);
-    imposta_obiettivo({});
-    dimentica_storia();
+    Editor e{};
+    const Schema& schema = e.mappa.schema;
+    const std::string& obiettivo = e.mappa.obiettivo;
     int riga_corrente = RIGA_INIZIALE;
     Schema partenza{};      // the grid the changes since then started from
     std::string partenza_obiettivo;  // and the objective
     std::size_t cambi = 0;  // commands since then that changed a cell or the objective, undo aside
-    accoda_ingresso(std::string_view(reinterpret_cast<const char*>(dati), quanti));
+    accoda_ingresso(e.ingresso, std::string_view(reinterpret_cast<const char*>(dati), quanti));
     std::string linea;
-    while (ingresso_in_attesa() && leggi_riga("", linea)) {
+    while (ingresso_in_attesa(e.ingresso) && leggi_riga(e.ingresso, "", linea)) {
         // readline never hands over a NUL: the C string ends there.
         linea.resize(std::min(linea.size(), linea.find('\0')));
         if (linea.empty() || (linea[0] >= '0' && linea[0] <= '9'))
@@ -113,40 +101,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
         if (comando == "quit")
             continue;
         const Schema prima = schema;
-        const std::string obiettivo_prima = obiettivo_corrente();
-        riga_corrente = esegui_comando(linea, schema, riga_corrente);
+        const std::string obiettivo_prima = obiettivo;
+        riga_corrente = esegui_comando(e, linea, riga_corrente);
         // Every file a command opened is closed again, but the journal,
         // which stays open while the grid differs from the file.
-        const std::size_t giornale = sessione.giornale.giornale.fd >= 0 ? 1 : 0;
+        const std::size_t giornale = e.giornale.giornale.fd >= 0 ? 1 : 0;
         if (riga_corrente < 0 || riga_corrente >= RIGHE || file_in_memoria_aperti() != giornale)
             __builtin_trap();
-        if (verifica_obiettivo(obiettivo_corrente()).difetto != DifettoObiettivo::nessuno)
+        if (verifica_obiettivo(obiettivo).difetto != DifettoObiettivo::nessuno)
             __builtin_trap();
-        if (comando == "save" && !file_da_livello())
+        if (comando == "save" && !file_da_livello(e))
             __builtin_trap();
         if (riga_nuova(schema, riga_corrente) &&
             testo_riga(schema, riga_corrente) != riga_con_printf(schema, riga_corrente))
             __builtin_trap();
-        if (comando != "undo" && (schema.celle != prima.celle || obiettivo_corrente() != obiettivo_prima))
+        if (comando != "undo" && (schema.celle != prima.celle || obiettivo != obiettivo_prima))
             ++cambi;
         // With nothing to take back (an open forgot it all), no undo can
         // reach further back than here.
-        if (quanti_annullabili() == 0) {
+        if (quanti_annullabili(e.storia) == 0) {
             partenza = schema;
-            partenza_obiettivo = obiettivo_corrente();
+            partenza_obiettivo = obiettivo;
             cambi = 0;
         }
     }
     if (cambi <= PASSI_MASSIMI) {
         for (std::size_t i = 0; i < cambi; ++i)
-            riga_corrente = esegui_comando("undo", schema, riga_corrente);
-        if (schema.celle != partenza.celle || obiettivo_corrente() != partenza_obiettivo)
+            riga_corrente = esegui_comando(e, "undo", riga_corrente);
+        if (schema.celle != partenza.celle || obiettivo != partenza_obiettivo)
             __builtin_trap();
     }
-    // Nothing of this input outlives it: libFuzzer takes memory still held
-    // at the end for a leak, and looks into it at length.
+    // Nothing of this input outlives it, its journal included: the files go
+    // with the record.
     svuota_file_in_memoria();
-    dimentica_storia();
-    imposta_obiettivo({});
     return 0;
 }

@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "comandi.h"
-#include "copia_hup.h"
+#include "chiusura.h"
 #include "file_livello.h"
 #include "processo.h"
 #include "livello/schema.h"
@@ -514,9 +514,9 @@ TEST(CopiaHup, UnSegnaleNonVedeMaiUnoSchemaAMeta)
         const pid_t figlio = ::fork();
         ASSERT_GE(figlio, 0);
         if (figlio == 0) {
-            static Schema schema{};
-            imposta_file_livello(cartella.file("level.map"));
-            proteggi_da_chiusura(schema);
+            static Editor e{};
+            imposta_file_livello(e, cartella.file("level.map"));
+            proteggi_da_chiusura(e);
             sigevent evento{};
             evento.sigev_notify = SIGEV_SIGNAL;
             evento.sigev_signo = SIGHUP;
@@ -528,8 +528,8 @@ TEST(CopiaHup, UnSegnaleNonVedeMaiUnoSchemaAMeta)
             ::alarm(60);  // a hang-up that never ends the child ends it here
             const Argomenti argomenti{};
             for (;;) {
-                comando_load(schema, argomenti);
-                comando_null(schema, argomenti);
+                comando_load(e, argomenti);
+                comando_null(e, argomenti);
             }
         }
         int stato = 0;

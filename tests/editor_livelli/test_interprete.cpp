@@ -21,10 +21,10 @@ struct Risposta {
     std::string errori;
 };
 
-Risposta esegui(const std::string& linea, Schema& schema, int riga_corrente)
+Risposta esegui(const std::string& linea, Editor& editor, int riga_corrente)
 {
     CaptureStderr();
-    const int riga = esegui_comando(linea, schema, riga_corrente);
+    const int riga = esegui_comando(editor, linea, riga_corrente);
     return {riga, GetCapturedStderr()};
 }
 
@@ -51,8 +51,8 @@ TEST(Interprete, RigaCorrenteDopoOgniEsito)
         {"helpme", 5, 0, NON_RICONOSCIUTO},
         {"-1", 5, 0, NON_RICONOSCIUTO},
         {" 3 show", 5, 0, NON_RICONOSCIUTO},
-        {"help", 5, 1, std::string(TESTO_AIUTO)},
-        {"help 7", 5, 1, std::string(TESTO_AIUTO)},
+        {"help", 5, 1, AIUTO},
+        {"help 7", 5, 1, AIUTO},
         {"help\t7", 5, 0, NON_RICONOSCIUTO},  // "help\t7" is one word
         {"quit 99", 5, 5, NON_CONSENTITA},
         {"foo 99", 5, 5, NON_CONSENTITA},
@@ -78,8 +78,8 @@ TEST(Interprete, RigaCorrenteDopoOgniEsito)
         {"fill 3 7,0,0", 5, 3, ""},
     };
     for (const auto& caso : casi) {
-        Schema schema{};
-        const Risposta r = esegui(caso.linea, schema, caso.prima);
+        Editor e{};
+        const Risposta r = esegui(caso.linea, e, caso.prima);
         EXPECT_EQ(r.riga, caso.dopo) << '"' << caso.linea << '"';
         EXPECT_EQ(r.errori, caso.errori) << '"' << caso.linea << '"';
     }
@@ -87,24 +87,25 @@ TEST(Interprete, RigaCorrenteDopoOgniEsito)
 
 TEST(Interprete, QuitTerminaConStato255)
 {
-    Schema schema{};
-    EXPECT_EXIT(esegui_comando("quit", schema, 1), testing::ExitedWithCode(255), "");
-    EXPECT_EXIT(esegui_comando("  quit  ", schema, 1), testing::ExitedWithCode(255), "");
-    EXPECT_EXIT(esegui_comando("quit 36", schema, 1), testing::ExitedWithCode(255), "");
+    Editor e{};
+    EXPECT_EXIT(esegui_comando(e, "quit", 1), testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(esegui_comando(e, "  quit  ", 1), testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(esegui_comando(e, "quit 36", 1), testing::ExitedWithCode(255), "");
 }
 
 TEST(Modifica, AddScriveUnaColonnaDellaRigaCorrente)
 {
-    Schema schema{};
-    esegui("add 5 1,2,3", schema, 3);
+    Editor e{};
+    const Schema& schema = e.mappa.schema;
+    esegui("add 5 1,2,3", e, 3);
     EXPECT_EQ(cella(schema, 3, 5), 197121);
     const std::string atteso = ripeti("0,0,0|", 5) + "1,2,3|" + ripeti("0,0,0|", 44) + "\n";
-    EXPECT_EQ(esegui("show", schema, 3).errori, atteso);
+    EXPECT_EQ(esegui("show", e, 3).errori, atteso);
 
-    esegui("add 6 7", schema, 3);  // missing components are 0
+    esegui("add 6 7", e, 3);  // missing components are 0
     EXPECT_EQ(cella(schema, 3, 6), 7);
-    esegui("add 37 1,2,3", schema, 3);
-    esegui("add 40 1,2,3", schema, 3);
+    esegui("add 37 1,2,3", e, 3);
+    esegui("add 40 1,2,3", e, 3);
     int cambiate = 0;
     for (std::int32_t c : schema.celle)
         cambiate += c != 0;
@@ -127,8 +128,9 @@ TEST(Modifica, FillRiempieLaRigaConUnSoloValore)
         {"fill 7 ,,", 7, "0,0,0|"},
     };
     for (const auto& caso : casi) {
-        Schema schema{};
-        esegui(caso.linea, schema, 1);
+        Editor e{};
+        const Schema& schema = e.mappa.schema;
+        esegui(caso.linea, e, 1);
         EXPECT_EQ(testo_riga(schema, caso.riga), riga_di(caso.gruppo)) << caso.linea;
         // Neighbouring rows stay untouched.
         EXPECT_EQ(testo_riga(schema, caso.riga + 1), FRESCA) << caso.linea;
@@ -152,8 +154,9 @@ TEST(Modifica, EditLeggeIGruppiSeparatiDaBarre)
         {"", sette},  // an empty line changes nothing
     };
     for (const auto& caso : casi) {
-        Schema schema{};
-        esegui("fill 4 7,7,7", schema, 1);
+        Editor e{};
+        Schema& schema = e.mappa.schema;
+        esegui("fill 4 7,7,7", e, 1);
         scrivi_gruppi(caso.testo, schema, 4);
         EXPECT_EQ(testo_riga(schema, 4), caso.riga) << '"' << caso.testo << '"';
         EXPECT_EQ(testo_riga(schema, 3), FRESCA);
@@ -163,43 +166,45 @@ TEST(Modifica, EditLeggeIGruppiSeparatiDaBarre)
 
 TEST(Modifica, EditENullPortanoLaRigaCorrenteAN)
 {
-    Schema schema{};
-    esegui("fill 0 1,2,3", schema, 1);
-    esegui("fill 36 1,2,3", schema, 1);
+    Editor e{};
+    const Schema& schema = e.mappa.schema;
+    esegui("fill 0 1,2,3", e, 1);
+    esegui("fill 36 1,2,3", e, 1);
     // The edit prompt takes the line waiting in front of the input.
-    accoda_ingresso("4,5,6\n");
-    Risposta r = esegui("edit 36", schema, 2);
+    accoda_ingresso(e.ingresso, "4,5,6\n");
+    Risposta r = esegui("edit 36", e, 2);
     EXPECT_EQ(r.riga, 36);
     EXPECT_EQ(r.errori, "");
     EXPECT_EQ(testo_riga(schema, 36), "4,5,6|" + ripeti("1,2,3|", 49) + "\n");
-    EXPECT_EQ(esegui("edit 37", schema, 5).errori, NON_CONSENTITA);
+    EXPECT_EQ(esegui("edit 37", e, 5).errori, NON_CONSENTITA);
 
-    r = esegui("null", schema, 7);
+    r = esegui("null", e, 7);
     EXPECT_EQ(r.riga, 7);
     EXPECT_EQ(r.errori, "");
     for (std::int32_t c : schema.celle)
         ASSERT_EQ(c, 0);
-    esegui("fill 1 1,0,0", schema, 1);
-    EXPECT_EQ(esegui("null 40", schema, 3).riga, 3);
-    EXPECT_EQ(esegui("null 12", schema, 3).riga, 12);
+    esegui("fill 1 1,0,0", e, 1);
+    EXPECT_EQ(esegui("null 40", e, 3).riga, 3);
+    EXPECT_EQ(esegui("null 12", e, 3).riga, 12);
     EXPECT_EQ(testo_riga(schema, 1), FRESCA);
 }
 
 TEST(Visualizzazione, BlokSuSchemaNuovo)
 {
-    Schema schema{};
-    const Risposta r = esegui("blok 9", schema, 1);
+    Editor e{};
+    const Schema& schema = e.mappa.schema;
+    const Risposta r = esegui("blok 9", e, 1);
     EXPECT_EQ(r.riga, 9);
     EXPECT_EQ(r.errori, blok_atteso(schema));
 }
 
 TEST(Visualizzazione, BlokMostraIlValoreDiBloccoEdeLargo154)
 {
-    Schema schema{};
-    esegui("fill 36 255,9,9", schema, 1);
-    esegui("add 0 7,1,1", schema, 2);
-    esegui("add 1 100,0,0", schema, 2);
-    const std::string testo = esegui("blok", schema, 1).errori;
+    Editor e{};
+    esegui("fill 36 255,9,9", e, 1);
+    esegui("add 0 7,1,1", e, 2);
+    esegui("add 1 100,0,0", e, 2);
+    const std::string testo = esegui("blok", e, 1).errori;
 
     std::vector<std::string> righe;
     std::size_t inizio = 0;

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "file_livello.h"
-#include "ingresso.h"
 #include "operazioni_finte.h"
 #include "processo.h"
 
@@ -48,18 +47,17 @@ TEST(SalvaSulDisco, UnFsyncFallitoEUnaScritturaFallita)
         CartellaTemporanea cartella;
         if (esiste)
             scrivi_file(cartella.file("level.map"), "vecchio");
-        imposta_file_livello(cartella.file("level.map"));
-        Schema schema{};
+        Editor e{};
+        imposta_file_livello(e, cartella.file("level.map"));
         const std::string errori = errori_di([&] {
             const ConOperazioni finte([](OperazioniFile& o) { o.sincronizza = fallisce_con_eio; });
             // The overwrite question reads its answer from standard input.
-            accoda_ingresso("y\n");
-            comando_save(schema, Argomenti{});
+            accoda_ingresso(e.ingresso, "y\n");
+            comando_save(e, Argomenti{});
         });
         SCOPED_TRACE(esiste ? "overwrite" : "new file");
-        EXPECT_TRUE(errori.ends_with(std::string("errore scrittura file: ") + std::strerror(EIO) + "\n")) << errori;
+        EXPECT_TRUE(errori.ends_with("errore scrittura file: Input/output error\n")) << errori;
     }
-    imposta_file_livello(NOME_LIVELLO);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include "interprete.h"
 #include "messaggi_editor.h"
 #include "processo.h"
 #include "schema_testo.h"
@@ -61,7 +60,7 @@ TEST_F(AlTerminale, IlPromptSegueLaRigaCorrente)
     riga("   ", "input@5> ");
     riga("-1", "input@0> ");
     riga("", "input@0> ");
-    EXPECT_EQ(t.errori(), BANNER + nr + std::string(TESTO_AIUTO) + "riga non consentita!\n" +
+    EXPECT_EQ(t.errori(), BANNER + nr + AIUTO + "riga non consentita!\n" +
                               riga_di("0,0,0|") + nr + nr + nr);
     t.digita("\x04");  // Ctrl-D at an empty prompt
     EXPECT_EQ(t.fine(), 255);
@@ -74,7 +73,7 @@ TEST_F(AlTerminale, MessaggiSuStandardErrorSoloPromptEdEcoSulTerminale)
     riga("show 99", "input@1> ");
     riga("fill 2 1,2,3", "input@2> ");
     riga("show", "input@2> ");
-    EXPECT_EQ(t.errori(), BANNER + "comando non riconosciuto\n" + std::string(TESTO_AIUTO) +
+    EXPECT_EQ(t.errori(), BANNER + "comando non riconosciuto\n" + AIUTO +
                               "riga non consentita!\n" + riga_di("1,2,3|"));
     // The terminal shows no message of the editor's own.
     for (const char* messaggio : {"riconosciuto", "consentita", "Programma", "1,2,3|"})

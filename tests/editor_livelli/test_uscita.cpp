@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "uscita.h"
@@ -11,8 +10,9 @@ namespace {
 
 TEST(FormaPerror, ContestoDuePuntiTestoDiSistema)
 {
-    EXPECT_EQ(forma_perror("errore salvataggio", EISDIR),
-              std::string("errore salvataggio: ") + std::strerror(EISDIR) + "\n");
+    // The C library's own text, as perror gives it in the editor's locale (C).
+    EXPECT_EQ(forma_perror("errore salvataggio", EISDIR), "errore salvataggio: Is a directory\n");
+    EXPECT_EQ(forma_perror("errore apertura file", ENOENT), "errore apertura file: No such file or directory\n");
 }
 
 }  // namespace

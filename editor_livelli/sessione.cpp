@@ -1,4 +1,0 @@
-// The session's one instance.
-#include "sessione.h"
-
-Sessione sessione;
