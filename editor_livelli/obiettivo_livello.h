@@ -2,6 +2,9 @@
 // puts after the grid.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "argomenti.h"
 #include "editor.h"
 
