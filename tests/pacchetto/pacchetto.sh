@@ -93,6 +93,10 @@ grep -q '^var CONVERTI_LIVELLO = "/usr/bin/converti_livello";' "$radice/usr/shar
 grep -q '^var TESSERE = "/usr/share/livelli/tiled";' "$radice/usr/share/livelli/tiled/livello.js" \
     || sbaglio "livello.js does not take the pictures from /usr/share/livelli/tiled"
 if grep -rl -e "$build" -e _CPack_Packages "$radice"; then sbaglio "a file names the build folder"; fi
+# The library's pkg-config file names the prefix plainly: no path up from
+# its own folder.
+grep -qx 'prefix=/usr' "$radice/$lib/pkgconfig/vidaux.pc" || sbaglio "vidaux.pc: $(grep prefix= "$radice/$lib/pkgconfig/vidaux.pc")"
+if grep -q '\.\.' "$radice/$lib/pkgconfig/vidaux.pc"; then sbaglio "vidaux.pc climbs out of its folder"; fi
 XDG_CONFIG_HOME=$lavoro/config "$bin/installa_livello_tiled" 2>/dev/null
 [ "$(readlink "$lavoro/config/tiled/extensions/livello")" = /usr/share/livelli/tiled ] \
     || sbaglio "installa_livello_tiled linked $(readlink "$lavoro/config/tiled/extensions/livello")"
@@ -112,10 +116,13 @@ export SDL_VIDEODRIVER=dummy
 "$programmi/anteprima_livello" level.map --bmp costruita.bmp
 cmp -s figura.bmp costruita.bmp || sbaglio "anteprima_livello's picture differs from the build's"
 
-# Games against the root's vidaux: with pkg-config, and with CMake looking
-# only where it looks on any Debian machine, moved into the root.
+# Games against the root's vidaux: with pkg-config, its file's prefix moved
+# into the root (as the package's is /usr), and with CMake looking only
+# where it looks on any Debian machine, moved into the root.
 giochi=$sorgente/tests/vidaux
-PKG_CONFIG_PATH=$radice/$lib/pkgconfig pkg-config --cflags --libs vidaux > bandiere.txt
+mkdir "$lavoro/pc"
+sed "s|^prefix=/usr\$|prefix=$radice/usr|" "$radice/$lib/pkgconfig/vidaux.pc" > "$lavoro/pc/vidaux.pc"
+PKG_CONFIG_PATH=$lavoro/pc pkg-config --cflags --libs vidaux > bandiere.txt
 # The root's header and archive come first, before SDL's.
 primo() { tr ' ' '\n' < bandiere.txt | sed -n "s/^$1//p" | head -n 1; }
 if [ "$(realpath -m "$(primo -I)")" != "$radice/usr/include" ] || [ "$(realpath -m "$(primo -L)")" != "$radice/$lib" ]; then

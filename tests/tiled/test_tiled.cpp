@@ -76,7 +76,11 @@ const std::string& prefisso()
         const std::string registro = std::string(CARTELLA_BUILD) + "/install_manifest.txt";
         const auto record = [&] { return std::filesystem::exists(registro) ? contenuto_file(registro) : "(none)"; };
         const std::string prima = record();
-        const Esito esito = esegui({{CMAKE_COMANDO, "--install", CARTELLA_BUILD, "--component", "Unspecified", "--prefix", p}, "", "", {}});
+        // Under the build's install lock: another test reads the record of
+        // its own install of this build.
+        const Esito esito = esegui({{"/usr/bin/flock", std::string(CARTELLA_BUILD) + "/.installazione.lock", CMAKE_COMANDO,
+                                     "--install", CARTELLA_BUILD, "--component", "Unspecified", "--prefix", p},
+                                    "", "", {}});
         EXPECT_EQ(esito.stato, 0) << esito.uscita << esito.errori;
         EXPECT_EQ(record(), prima) << "the install rewrote " << registro;
         return p;

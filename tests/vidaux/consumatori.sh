@@ -17,7 +17,17 @@ prefisso=$lavoro/prefisso
 # the user's own install, which the README's uninstall reads.
 registro() { cat "$build/install_manifest.txt" 2>/dev/null || echo "(none)"; }
 prima=$(registro)
-cmake --install "$build" --component Unspecified --prefix "$prefisso" >/dev/null
+# A prefix with a file and an empty folder of someone else's, which the
+# uninstall must leave as they are.
+mkdir -p "$prefisso/bin" "$prefisso/share/man/man1"
+echo altro > "$prefisso/bin/altro"
+elenco() { find "$lavoro" -path "$lavoro/prefisso*" -printf '%p %y\n' | LC_ALL=C sort; }
+prima_del_prefisso=$(elenco)
+# This install's record is copied under the build's install lock: the
+# Tiled tests install this build beside this test, and each install
+# rewrites install_manifest_Unspecified.txt.
+flock "$build/.installazione.lock" sh -c 'cmake --install "$1" --component Unspecified --prefix "$2" >/dev/null &&
+    cp "$1/install_manifest_Unspecified.txt" "$3"' sh "$build" "$prefisso" "$lavoro/registro.txt"
 [ "$(registro)" = "$prima" ] || { echo "the install rewrote $build/install_manifest.txt" >&2; exit 1; }
 
 for f in bin/editor_livelli bin/anteprima_livello "$libdir/libvidaux.a" include/vidaux.h "$libdir/pkgconfig/vidaux.pc" \
@@ -26,6 +36,10 @@ for f in bin/editor_livelli bin/anteprima_livello "$libdir/libvidaux.a" include/
          share/man/man1/converti_livello.1; do
     [ -e "$prefisso/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
+
+# Its pkg-config file names this prefix plainly, as the install was told it.
+grep -qx "prefix=$prefisso" "$prefisso/$libdir/pkgconfig/vidaux.pc" ||
+    { echo "vidaux.pc: $(grep prefix= "$prefisso/$libdir/pkgconfig/vidaux.pc")" >&2; exit 1; }
 
 export SDL_VIDEODRIVER=dummy
 # shellcheck disable=SC2086 # the flags are a list of words
@@ -48,4 +62,14 @@ cmake --build "$lavoro/albero" >/dev/null
 # shellcheck disable=SC2086
 "$cc" -shared -fPIC $cflags "$qui/plugin.c" -o "$lavoro/plugin.so" $(pkg-config --cflags --libs vidaux)
 nm -D --defined-only "$lavoro/plugin.so" | grep -q ' T get_fps$'
-echo "consumers built and ran: pkg-config, find_package, the build tree, a plugin"
+
+# The README's uninstall, on this install's record: what the install made
+# goes, folders included, and nothing else.
+xargs -d '\n' rm -dv < "$lavoro/registro.txt" >/dev/null
+dopo_del_prefisso=$(elenco)
+if [ "$dopo_del_prefisso" != "$prima_del_prefisso" ]; then
+    echo "the uninstall left the prefix otherwise than it was:" >&2
+    diff <(echo "$prima_del_prefisso") <(echo "$dopo_del_prefisso") >&2
+    exit 1
+fi
+echo "consumers built and ran: pkg-config, find_package, the build tree, a plugin; the uninstall undid the install"
