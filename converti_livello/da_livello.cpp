@@ -12,38 +12,25 @@
 #include "scrittura.h"
 #include "tmx.h"
 
-namespace {
-
-// The level file and its objective. A file that does not look like a level
-// (too long, or bytes after the grid that are no objective) is read as its
-// grid alone, as the editor reads it, and said; strictly, it is refused.
-LivelloDiviso leggi_il_livello(const char* dentro, bool rigoroso, FileLetto& letto)
+LivelloLetto leggi_il_livello(const char* dentro, bool rigoroso)
 {
-    letto = leggi_file(dentro, {DIMENSIONE_FILE_MASSIMA, true, nullptr});
-    if (letto.errore != 0)
-        esci(std::string("impossibile leggere ") + dentro + ": " + std::strerror(letto.errore));
-    LivelloDiviso diviso = dividi_livello(letto.byte, letto.troncato);
-    if (diviso.sembra_livello)
-        return diviso;
-    const std::string perche = perche_non_livello(diviso.difetto);
+    LivelloLetto livello = leggi_livello_intero(dentro);
+    if (livello.errore != 0)
+        esci(std::string("impossibile leggere ") + dentro + ": " + std::strerror(livello.errore));
+    if (livello.sembra_livello)
+        return livello;
     if (rigoroso)
-        esci(std::string(dentro) + ": non sembra un livello: " + perche);
+        esci(std::string(dentro) + ": non sembra un livello: " + livello.perche);
     std::fprintf(stderr, "converti_livello: %s: non sembra un livello (%s): letti solo i primi %zu byte\n", dentro,
-                 perche.c_str(), DIMENSIONE_IMMAGINE);
-    return diviso;
+                 livello.perche.c_str(), DIMENSIONE_IMMAGINE);
+    return livello;
 }
-
-}  // namespace
 
 void da_livello_a_tmx(const char* dentro, const char* fuori, const OpzioniConversione& opzioni)
 {
     const char* tessere = opzioni.tessere;
-    FileLetto letto;  // holds the bytes `diviso` looks at
-    const LivelloDiviso diviso = leggi_il_livello(dentro, opzioni.rigoroso, letto);
-    // A shorter file leaves the remaining cells empty, as in the editor.
-    Schema schema{};
-    sovrapponi_immagine(schema, std::span(reinterpret_cast<const unsigned char*>(diviso.griglia.data()),
-                                          diviso.griglia.size()));
+    const LivelloLetto diviso = leggi_il_livello(dentro, opzioni.rigoroso);
+    const Schema& schema = diviso.schema;
     // A control character XML cannot hold: no map of Tiled could carry it.
     if (const std::size_t dove = fuori_da_xml(diviso.obiettivo); dove != std::string::npos)
         esci(std::string(dentro) + ": l'obiettivo ha un carattere di controllo al byte " +

@@ -24,6 +24,9 @@ Conversione leggi_conversione(int argc, char** argv)
         return {Direzione::AIUTO, nullptr, nullptr, {}};
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
         return {Direzione::VERSIONE, nullptr, nullptr, {}};
+    // git's textconv: the one option of its form, and no other with it.
+    if (argc == 3 && std::strcmp(argv[1], "--testo") == 0 && argv[2][0] != '\0')
+        return {Direzione::TESTO, argv[2], nullptr, {}};
     OpzioniConversione opzioni;
     int primo = 1;
     for (; primo < argc && argv[primo][0] == '-'; ++primo) {
@@ -63,5 +66,15 @@ Conversione leggi_conversione(int argc, char** argv)
             return sbagliata(opzioni, "l'opzione '--tessere' vale solo da un livello a una mappa");
         return {Direzione::DA_TMX, dentro, fuori, opzioni};
     }
-    return sbagliata(opzioni, "IN.map OUT.tmx o IN.tmx OUT.map, non '" + std::string(dentro) + "' '" + fuori + "'");
+    if (da == ".map" && a == ".txt" && opzioni.tessere == nullptr)
+        return {Direzione::A_TESTO, dentro, fuori, opzioni};
+    if (da == ".txt" && a == ".map") {
+        if (opzioni.tessere != nullptr)
+            return sbagliata(opzioni, "l'opzione '--tessere' vale solo da un livello a una mappa");
+        return {Direzione::DA_TESTO, dentro, fuori, opzioni};
+    }
+    if (opzioni.tessere != nullptr && a == ".txt")
+        return sbagliata(opzioni, "l'opzione '--tessere' vale solo da un livello a una mappa");
+    return sbagliata(opzioni, "IN.map OUT.tmx, IN.tmx OUT.map, IN.map OUT.txt o IN.txt OUT.map, non '" +
+                                  std::string(dentro) + "' '" + fuori + "'");
 }
