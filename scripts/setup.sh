@@ -13,6 +13,8 @@ if [ "${1:-tutto}" != editor ]; then
                 libpugixml-dev libzstd-dev libpng-dev tiled
                 xvfb xdotool x11-utils imagemagick valgrind strace util-linux mount groff-base
                 attr)
+    # git, for the tests of the merge driver and the set-up in a real clone.
+    pacchetti+=(git)
     # The Debian package (scripts/pacchetto.sh): dpkg-shlibdeps, and lintian for its test.
     pacchetti+=(dpkg-dev lintian)
 fi
