@@ -12,9 +12,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Tiled paints the levels through the extension; a game built against vidaux
-# needs SDL 1.2's headers and pkg-config. A designer who wants the editor
-# alone takes the package with --no-install-recommends.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tiled, libsdl1.2-compat-dev | libsdl1.2-dev, pkgconf | pkg-config")
+# needs SDL 1.2's headers and pkg-config; git runs the merge driver and the
+# text form that installa_livello_git sets up. A designer who wants the
+# editor alone takes the package with --no-install-recommends.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tiled, git, libsdl1.2-compat-dev | libsdl1.2-dev, pkgconf | pkg-config")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "level editor and tools for a 2D platform game")
 # apt shows the summary in lists and the rest on `apt show livelli`. CPack
 # strips the last line's leading blanks, so the text is plain paragraphs.
@@ -31,6 +32,12 @@ or as a BMP picture.
 converti_livello turns a level into a map of the Tiled map editor and back;
 installa_livello_tiled makes Tiled open and save level files as they are,
 so a level can be painted with the mouse.
+
+For a team that keeps its levels in git, converti_livello also writes a
+level as text, one line a row, which git diff and git log -p show;
+unisci_livello merges two designers' versions of a level cell by cell and
+names each cell both changed; installa_livello_git sets a clone up to use
+both.
 
 For the game itself, vidaux is a small static C library on SDL 1.2 (open
 the screen, wait for a key, count frames per second), found by pkg-config

@@ -19,6 +19,10 @@ constexpr int STATO_NON_LIVELLO = 2;
 // names it in the message, as git's temporary names say nothing.
 Versione leggi_versione(const char* file, const char* ruolo, const char* nome)
 {
+    // What a person writes for "no such version", as git's diffs do: the
+    // empty level, as a file of 0 bytes is (the reader refuses devices).
+    if (std::strcmp(file, "/dev/null") == 0)
+        return {};
     const LivelloLetto letto = leggi_livello_intero(file);
     if (letto.errore != 0) {
         std::fprintf(stderr, "unisci_livello: %s: impossibile leggere %s (%s): %s\n", nome, ruolo, file,

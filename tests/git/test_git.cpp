@@ -367,9 +367,10 @@ TEST_F(Unisci, UnFileCheNonELivelloNonScriveNulla)
         << manca.errori;
     EXPECT_FALSE(fs::exists(cartella.file("manca.map")));
 
-    // Clean: a short grid is a level too, and the result is whole.
+    // Clean: a short grid is a level too, /dev/null the empty one, and the
+    // result is whole.
     scrivi_file(cartella.file("loro.map"), std::string(4, '\x05'));
-    const Esito pulito = unisci({"base.map", "nostra.map", "loro.map"});
+    const Esito pulito = unisci({"/dev/null", "nostra.map", "loro.map"});
     EXPECT_EQ(pulito.stato, 0);
     EXPECT_EQ(pulito.errori, "");
     EXPECT_EQ(contenuto_file(cartella.file("nostra.map")), livello({{in(0, 0), {5, 5, 0x0505}}, {in(1, 1), {1, 0, 0}}}));

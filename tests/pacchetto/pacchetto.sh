@@ -28,6 +28,8 @@ campo() { dpkg-deb -f "$deb" "$1"; }
 [ "$(campo Version)" = "$versione" ] || sbaglio "Version: $(campo Version), the project's is $versione"
 [ "$(campo Architecture)" = "$architettura" ] || sbaglio "Architecture: $(campo Architecture)"
 [[ "$(campo Recommends)" =~ (^|, )tiled(,|$) ]] || sbaglio "Recommends: $(campo Recommends)"
+[[ "$(campo Recommends)" =~ (^|, )git(,|$) ]] || sbaglio "Recommends: $(campo Recommends), no git"
+if campo Depends | tr ',|' '\n\n' | grep -qE '^ *git( |$)'; then sbaglio "Depends: $(campo Depends): git is only recommended"; fi
 [[ "$(campo Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || sbaglio "Maintainer: $(campo Maintainer)"
 [ "$(campo Description | wc -l)" -ge 5 ] || sbaglio "Description: $(campo Description)"
 
@@ -36,7 +38,7 @@ campo() { dpkg-deb -f "$deb" "$1"; }
 dpkg-deb -c "$deb" > "$lavoro/contenuto.txt"
 lib=usr/lib/$multiarch
 for f in usr/bin/editor_livelli usr/bin/anteprima_livello usr/bin/converti_livello \
-         usr/bin/installa_livello_tiled usr/include/vidaux.h "$lib/libvidaux.a" \
+         usr/bin/installa_livello_tiled usr/bin/unisci_livello usr/bin/installa_livello_git usr/include/vidaux.h "$lib/libvidaux.a" \
          "$lib/pkgconfig/vidaux.pc" "$lib/cmake/vidaux/vidauxConfig.cmake" \
          "$lib/cmake/vidaux/vidauxConfigVersion.cmake" usr/share/man/man3/vidaux.3.gz \
          usr/share/livelli/tiled/livello.js usr/share/livelli/tiled/converti_livello.blocchi.png \
@@ -44,7 +46,7 @@ for f in usr/bin/editor_livelli usr/bin/anteprima_livello usr/bin/converti_livel
          usr/share/doc/livelli/copyright usr/share/doc/livelli/changelog.gz; do
     grep -q " \./$f\$" "$lavoro/contenuto.txt" || sbaglio "not in the package: $f"
 done
-for p in editor_livelli anteprima_livello converti_livello installa_livello_tiled; do
+for p in editor_livelli anteprima_livello converti_livello installa_livello_tiled unisci_livello installa_livello_git; do
     grep -q " \./usr/share/man/man1/$p\.1\.gz\$" "$lavoro/contenuto.txt" || sbaglio "no man page of $p"
 done
 if grep -v ' \./usr/' "$lavoro/contenuto.txt" | grep -v ' \./$'; then sbaglio "files outside /usr"; fi
@@ -59,7 +61,7 @@ radice=$lavoro/radice
 dpkg -x "$deb" "$radice"
 bin=$radice/usr/bin
 for pagina in man1/editor_livelli.1 man1/anteprima_livello.1 man1/converti_livello.1 \
-              man1/installa_livello_tiled.1 man3/vidaux.3; do
+              man1/installa_livello_tiled.1 man1/unisci_livello.1 man1/installa_livello_git.1 man3/vidaux.3; do
     zcat "$radice/usr/share/man/$pagina.gz" | cmp -s - "$sorgente/man/${pagina#man?/}" || sbaglio "$pagina is not man/${pagina#man?/}"
 done
 zcat "$radice/usr/share/doc/livelli/changelog.gz" | head -n 1 | grep -q "^livelli ($versione) " \
@@ -101,6 +103,21 @@ XDG_CONFIG_HOME=$lavoro/config "$bin/installa_livello_tiled" 2>/dev/null
 [ "$(readlink "$lavoro/config/tiled/extensions/livello")" = /usr/share/livelli/tiled ] \
     || sbaglio "installa_livello_tiled linked $(readlink "$lavoro/config/tiled/extensions/livello")"
 
+# installa_livello_git gives git the installed programs, in a clone of the
+# test's own; from here on no configuration of anyone's is read, nor home.
+mkdir "$lavoro/casa"
+export HOME=$lavoro/casa GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
+if command -v git >/dev/null; then
+    git init -q -b main "$lavoro/clone"
+    "$bin/installa_livello_git" "$lavoro/clone" 2>/dev/null
+    [ "$(git -C "$lavoro/clone" config --get merge.livello.driver)" = "'/usr/bin/unisci_livello' %O %A %B %P" ] \
+        || sbaglio "installa_livello_git set merge.livello.driver to $(git -C "$lavoro/clone" config --get merge.livello.driver)"
+    [ "$(git -C "$lavoro/clone" config --get diff.livello.textconv)" = "'/usr/bin/converti_livello' --testo" ] \
+        || sbaglio "installa_livello_git set diff.livello.textconv to $(git -C "$lavoro/clone" config --get diff.livello.textconv)"
+fi
+[ "$("$bin/installa_livello_git" --version)" = "installa_livello_git $versione" ] || sbaglio "installa_livello_git --version"
+[ "$("$bin/unisci_livello" --version)" = "unisci_livello $versione" ] || sbaglio "unisci_livello --version"
+
 # The programs, from the root, as a designer uses them, against the build's own.
 cd "$lavoro"
 [ "$("$bin/editor_livelli" -i2t 197121 2>&1)" = "(1,2,3)" ] || sbaglio "editor_livelli -i2t 197121"
@@ -111,6 +128,11 @@ printf 'fill 3 7,0,0\nbox 30 40 30 45 3,0,0\nsave\nquit\n' | "$bin/editor_livell
 cmp -s mappa.tmx costruita.tmx || sbaglio "converti_livello's map differs from the build's"
 "$bin/converti_livello" mappa.tmx ritorno.map
 cmp -s level.map ritorno.map || sbaglio "the level back from its map differs"
+"$bin/converti_livello" --testo level.map > livello.txt
+"$programmi/converti_livello" --testo level.map | cmp -s - livello.txt || sbaglio "converti_livello --testo differs from the build's"
+cp level.map nostra.map
+"$bin/unisci_livello" /dev/null nostra.map level.map || sbaglio "unisci_livello of a level with itself"
+cmp -s level.map nostra.map || sbaglio "unisci_livello changed a level merged with itself"
 export SDL_VIDEODRIVER=dummy
 "$bin/anteprima_livello" level.map --bmp figura.bmp
 "$programmi/anteprima_livello" level.map --bmp costruita.bmp
