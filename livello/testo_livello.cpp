@@ -9,11 +9,18 @@
 
 namespace {
 
-void aggiungi_numero(std::string& testo, std::uint32_t numero)
+// The decimal digits of `numero` (at most 65535) at `dove`; past them.
+char* cifre(char* dove, std::uint32_t numero)
 {
-    char cifre[12];
-    const auto fine = std::to_chars(cifre, cifre + sizeof cifre, numero).ptr;
-    testo.append(cifre, fine);
+    char rovescio[5];
+    int quante = 0;
+    do {
+        rovescio[quante++] = static_cast<char>('0' + numero % 10);
+        numero /= 10;
+    } while (numero != 0);
+    while (quante > 0)
+        *dove++ = rovescio[--quante];
+    return dove;
 }
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
@@ -129,8 +136,11 @@ LetturaTesto errore(std::size_t riga, std::string messaggio)
 
 std::string testo_del_livello(const Schema& schema, std::string_view obiettivo)
 {
+    // Written into room for the longest rows, then cut to what was written:
+    // git asks for this text once for each version it shows.
+    constexpr std::size_t RIGA_MASSIMA = 3 + COLONNE * (1 + 3 + 1 + 3 + 1 + 5) + 1;
     std::string testo;
-    testo.reserve(INTESTAZIONE_TESTO.size() + obiettivo.size() + 32 + CELLE * 8);
+    testo.reserve(INTESTAZIONE_TESTO.size() + PREFISSO_OBIETTIVO.size() + obiettivo.size() + 2 + RIGHE * RIGA_MASSIMA);
     testo += INTESTAZIONE_TESTO;
     testo += '\n';
     if (!obiettivo.empty()) {
@@ -138,21 +148,26 @@ std::string testo_del_livello(const Schema& schema, std::string_view obiettivo)
         testo += obiettivo;
         testo += '\n';
     }
+    std::size_t scritti = testo.size();
+    testo.resize(scritti + RIGHE * RIGA_MASSIMA);
+    char* dove = testo.data() + scritti;
     for (int riga = 0; riga < RIGHE; ++riga) {
-        testo += static_cast<char>('0' + riga / 10);
-        testo += static_cast<char>('0' + riga % 10);
-        testo += ':';
+        *dove++ = static_cast<char>('0' + riga / 10);
+        *dove++ = static_cast<char>('0' + riga % 10);
+        *dove++ = ':';
         for (int colonna = 0; colonna < COLONNE; ++colonna) {
             const auto n = static_cast<std::uint32_t>(cella(schema, riga, colonna));
-            testo += ' ';
-            aggiungi_numero(testo, n & 0xFFu);
-            testo += ',';
-            aggiungi_numero(testo, (n >> 8) & 0xFFu);
-            testo += ',';
-            aggiungi_numero(testo, n >> 16);
+            *dove++ = ' ';
+            dove = cifre(dove, n & 0xFFu);
+            *dove++ = ',';
+            dove = cifre(dove, (n >> 8) & 0xFFu);
+            *dove++ = ',';
+            dove = cifre(dove, n >> 16);
         }
-        testo += '\n';
+        *dove++ = '\n';
     }
+    scritti = static_cast<std::size_t>(dove - testo.data());
+    testo.resize(scritti);
     return testo;
 }
 

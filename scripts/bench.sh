@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Measures the editor and the preview against floors of our own (bench/) and
-# prints each figure as a ratio to its floor, with its bound. Instruction
+# Measures the editor, the preview, the converter, the merge driver and git
+# on levels against floors of our own (bench/) and prints each figure as a ratio to its floor, with its bound. Instruction
 # counts come from callgrind, so they repeat on a busy machine; readline's
 # walk over the whole history after every line (_hs_replace_history_data)
 # is the same in both programs, grows with the history, and is reported on
@@ -180,6 +180,80 @@ read -r t_livello t_tmx < <(
 cmp -s pieno.map tiled.map || { echo "bench: Tiled's save is not the level" >&2; esito=1; }
 riporta 'Tiled, open and save a level (CPU ms)' "$t_livello" "$t_tmx" 1.50
 
+# A team's levels in git. The level's text for git diff, and the merge
+# driver on three levels, against the level to TMX above: instructions of
+# each whole run.
+c_testo=$(conversione "$bin/converti_livello" --testo pieno.map)
+"$bin/converti_livello" --testo pieno.map > testo.txt
+"$bin/converti_livello" testo.txt testo_ritorno.map
+cmp -s pieno.map testo_ritorno.map || { echo "bench: the level's text lost bytes" >&2; esito=1; }
+riporta 'level to text (--testo) vs TMX (Ir)' "$c_testo" "$c_tmx" 1.00
+# Ours and theirs each change cells of their own and share one conflict.
+python3 - <<'FINE'
+import random
+random.seed(34)
+base = bytearray(open("pieno.map", "rb").read())
+for nome in ("nostra.map", "loro.map"):
+    versione = bytearray(base)
+    for _ in range(200):
+        i = random.randrange(1850) * 4
+        versione[i] = random.randrange(256)
+    versione[0] = 1 if nome == "nostra.map" else 2
+    open(nome, "wb").write(versione)
+FINE
+cp pieno.map base_unione.map
+cp nostra.map unita.map
+c_unione=$(conversione "$bin/unisci_livello" base_unione.map unita.map loro.map l.map)
+riporta 'merge of three levels vs TMX (Ir)' "$c_unione" "$c_tmx" 1.50
+
+# git log -p over 200 commits of one level, in a clone set up by the
+# installed installa_livello_git: the first run, each version turned into
+# text, against the same log with `od -An -tu4` as the textconv (one small
+# process a version, the least a textconv costs); and the run again, the
+# texts from git's cache, against git's own binary diff of the file. The
+# best of three runs each, wall time in ms.
+read -r g_primo g_od g_cache g_binario < <(
+    export HOME=$lavoro GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=$lavoro/gitconfig
+    : > "$GIT_CONFIG_GLOBAL"
+    export GIT_AUTHOR_NAME=bench GIT_AUTHOR_EMAIL=bench@example.org GIT_COMMITTER_NAME=bench \
+           GIT_COMMITTER_EMAIL=bench@example.org
+    git init -q -b main deposito
+    cd deposito
+    "$lavoro/prefisso/bin/installa_livello_git" 2>/dev/null
+    cp ../pieno.map l.map
+    git add .gitattributes l.map && git commit -q -m 0
+    for ((c = 1; c < 200; c++)); do
+        # A few cells a commit, as a designer's save.
+        python3 -c "
+import sys
+b = bytearray(open('l.map', 'rb').read())
+for k in range(3):
+    b[((int(sys.argv[1]) * 37 + k * 601) % 1850) * 4] = (int(sys.argv[1]) + k) % 256
+open('l.map', 'wb').write(b)" "$c"
+        git commit -q -a -m "$c"
+    done
+    migliore_ms() {  # the best of three runs of git with the arguments
+        local migliore= giro inizio ms
+        for ((giro = 0; giro < 3; giro++)); do
+            [ "${senza_cache:-}" = si ] && git update-ref -d refs/notes/textconv/livello 2>/dev/null
+            inizio=$(date +%s%N)
+            git "$@" >/dev/null
+            ms=$(( ($(date +%s%N) - inizio) / 1000000 ))
+            if [ -z "$migliore" ] || [ "$ms" -lt "$migliore" ]; then migliore=$ms; fi
+        done
+        echo "$migliore"
+    }
+    primo=$(senza_cache=si migliore_ms log -p)
+    od=$(migliore_ms -c diff.livello.textconv='od -An -tu4' -c diff.livello.cachetextconv=false log -p)
+    git log -p >/dev/null  # fills the cache
+    cache=$(migliore_ms log -p)
+    binario=$(migliore_ms log -p --no-textconv)
+    git log -p -1 > ultimo.txt
+    grep -q '^+[0-9][0-9]: ' ultimo.txt || echo "bench: git log -p shows no row of the level" >&2
+    echo "$primo $od $cache $binario")
+riporta 'git log -p, 200 commits vs od (ms)' "$g_primo" "$g_od" 1.50
+riporta 'git log -p again, cached vs binary (ms)' "$g_cache" "$g_binario" 2.00
+
 # Undo, redo, copy and box against a fill line, each line a change the
 # history keeps.
 read -r e_fill _ < <(per_riga fill.txt 10000 "$editor")
@@ -295,6 +369,7 @@ echo "anteprima_livello --segui, CPU while nothing changes for 5 s: ${cpu_antepr
 echo "anteprima_livello --segui, an unsaved change typed at the editor to picture: median ${ns_mediana} ms (bound 30 ms), 95th percentile ${ns_p95} ms"
 echo "editor at a terminal, a change to the disk before the next prompt: 95th percentile ${d_p95} ms (bound 10 ms), median ${d_mediana} ms"
 echo "converti_livello, a full level to TMX and back: $c_andata + $c_ritorno Ir, ${c_ms} ms the pair (bound 50 ms)"
+echo "git log -p over 200 commits of a level: ${g_primo} ms the first time, ${g_od} ms with od as the textconv, ${g_cache} ms again from the cache, ${g_binario} ms as a binary file"
 printf '%s\n' "${spazzatura[@]}"
 echo "Tiled, opening and saving a level through the extension: ${t_livello} ms of CPU, the same map as TMX ${t_tmx} ms"
 echo "readline's history walk, not counted above, per line over 10,000 lines:" \
