@@ -43,6 +43,13 @@ Conversione leggi_conversione(int argc, char** argv)
             if (opzioni.rigoroso)
                 return sbagliata(opzioni, "l'opzione '--rigoroso' data due volte");
             opzioni.rigoroso = true;
+        } else if (opzione == "--testo") {
+            // Alone with its level, as git's textconv gives it (above).
+            if (primo + 1 >= argc)
+                return sbagliata(opzioni, "l'opzione '--testo' richiede un argomento");
+            if (argv[primo + 1][0] == '\0')
+                return sbagliata(opzioni, "l'opzione '--testo' richiede un livello, non un nome vuoto");
+            return sbagliata(opzioni, "l'opzione '--testo' va data da sola con il suo LIVELLO");
         } else if (opzione == "-h" || opzione == "--help" || opzione == "--version") {
             return sbagliata(opzioni, "l'opzione '" + opzione + "' va data da sola");
         } else {

@@ -100,9 +100,9 @@ TEST(Converti, UsoEDirezioni)
     const std::string uso = aiuto.uscita;
     // What was wrong first, as getopt says it, then the usage.
     const std::pair<std::vector<std::string>, std::string> sbagliati[] = {
-        {{"a.map", "b.map"}, "IN.map OUT.tmx o IN.tmx OUT.map, non 'a.map' 'b.map'"},
-        {{"a.tmx", "b.tmx"}, "IN.map OUT.tmx o IN.tmx OUT.map, non 'a.tmx' 'b.tmx'"},
-        {{"a.map", "b.png"}, "IN.map OUT.tmx o IN.tmx OUT.map, non 'a.map' 'b.png'"},
+        {{"a.map", "b.map"}, "IN.map OUT.tmx, IN.tmx OUT.map, IN.map OUT.txt o IN.txt OUT.map, non 'a.map' 'b.map'"},
+        {{"a.tmx", "b.tmx"}, "IN.map OUT.tmx, IN.tmx OUT.map, IN.map OUT.txt o IN.txt OUT.map, non 'a.tmx' 'b.tmx'"},
+        {{"a.map", "b.png"}, "IN.map OUT.tmx, IN.tmx OUT.map, IN.map OUT.txt o IN.txt OUT.map, non 'a.map' 'b.png'"},
         {{"a.map"}, "manca OUT"},
         {{}, "mancano IN e OUT"},
         {{"a.map", "b.tmx", "c"}, "un argomento di troppo 'c'"},
@@ -114,7 +114,7 @@ TEST(Converti, UsoEDirezioni)
         {{"--tessere", "t", "a.map"}, "manca OUT"},
         {{"--rigoroso", "a.map"}, "manca OUT"},
         {{"--rigoroso", "--rigoroso", "a.map", "b.tmx"}, "l'opzione '--rigoroso' data due volte"},
-        {{"--rigoroso", "a.tmx", "b.tmx"}, "IN.map OUT.tmx o IN.tmx OUT.map, non 'a.tmx' 'b.tmx'"},
+        {{"--rigoroso", "a.tmx", "b.tmx"}, "IN.map OUT.tmx, IN.tmx OUT.map, IN.map OUT.txt o IN.txt OUT.map, non 'a.tmx' 'b.tmx'"},
         {{"--tessere", "t", "--tessere", "u", "a.map", "b.tmx"}, "l'opzione '--tessere' data due volte"},
         {{"--rigoroso", "--tessere", "t", "a.tmx", "b.map"}, "l'opzione '--tessere' vale solo da un livello a una mappa"},
         {{"--rigoroso", "--help"}, "l'opzione '--help' va data da sola"},

@@ -129,14 +129,26 @@ TEST(ConvertiTesto, LeRigheDiComandoSbagliate)
     CartellaTemporanea cartella;
     const Esito aiuto = converti(cartella, {"--help"});
     EXPECT_NE(aiuto.uscita.find("\n       converti_livello --testo LIVELLO\n"), std::string::npos) << aiuto.uscita;
-    for (const std::vector<std::string>& sbagliati :
-         {std::vector<std::string>{"--testo"}, {"--testo", ""}, {"--testo", "a.map", "b.txt"}, {"--rigoroso", "--testo", "a.map"},
-          {"a.txt", "b.txt"}, {"a.txt", "b.tmx"}, {"--tessere", "t", "a.map", "b.txt"},
-          {"--tessere", "t", "a.txt", "b.map"}}) {
-        const Esito esito = converti(cartella, sbagliati);
-        EXPECT_EQ(esito.stato, 1) << sbagliati[0];
-        EXPECT_TRUE(esito.errori.starts_with("usage: ")) << esito.errori;
+    // What was wrong first, then the usage.
+    const std::string altrove = "IN.map OUT.tmx, IN.tmx OUT.map, IN.map OUT.txt o IN.txt OUT.map, non ";
+    const std::pair<std::vector<std::string>, std::string> sbagliati[] = {
+        {{"--testo"}, "l'opzione '--testo' richiede un argomento"},
+        {{"--testo", ""}, "l'opzione '--testo' richiede un livello, non un nome vuoto"},
+        {{"--testo", "a.map", "b.txt"}, "l'opzione '--testo' va data da sola con il suo LIVELLO"},
+        {{"--rigoroso", "--testo", "a.map"}, "l'opzione '--testo' va data da sola con il suo LIVELLO"},
+        {{"a.txt", "b.txt"}, altrove + "'a.txt' 'b.txt'"},
+        {{"a.txt", "b.tmx"}, altrove + "'a.txt' 'b.tmx'"},
+        {{"a.tmx", "b.txt"}, altrove + "'a.tmx' 'b.txt'"},
+        {{"--tessere", "t", "a.map", "b.txt"}, "l'opzione '--tessere' vale solo da un livello a una mappa"},
+        {{"--tessere", "t", "a.txt", "b.map"}, "l'opzione '--tessere' vale solo da un livello a una mappa"},
+    };
+    for (const auto& [parole, sbaglio] : sbagliati) {
+        const Esito esito = converti(cartella, parole);
+        EXPECT_EQ(esito.stato, 1) << sbaglio;
+        EXPECT_EQ(esito.errori, "converti_livello: " + sbaglio + "\n" + aiuto.uscita);
+        EXPECT_EQ(esito.uscita, "");
     }
+    EXPECT_EQ(cartella.voci(), 0);
 }
 
 }  // namespace
