@@ -88,6 +88,8 @@ TEST(Story, ImpostaMostraETogliePerUnTubo)
         {"replaced", "story primo\nstory secondo\nstory\n", "secondo\n"},
         {"removed", "line 9\nstory x\nnostory\nstory\n", NESSUNO, 9},
         {"removed when there is none", "nostory\nnostory 40\n", NESSUNO + NESSUNO},
+        // Like story and open, nostory takes no row: a number is passed over.
+        {"a number after it is no row", "line 6\nstory x\nnostory 40\nstory\n", NESSUNO, 6},
         {"the words around it are no command", "Story x\nstories x\nnostory\n",
          NON_RICONOSCIUTO + NON_RICONOSCIUTO + NESSUNO, 0},
         {"null keeps it", "story x\nfill 3 1\nnull\nstory\n", "x\n", 3},
