@@ -38,7 +38,7 @@ void chiusura_del_terminale()
 void alla_fine()
 {
     if (protetto != nullptr)
-        chiudi_giornale_editor(protetto->giornale);
+        chiudi_alla_fine(protetto->giornale, protetto->ingresso);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 // when it differs from what was last saved or loaded, goes where
 // scrivi_copia puts it, and the journal it makes needless goes; then the
 // editor ends by the same signal; a terminal that hangs up under a read
-// (the input's terminale_chiuso) does the same as SIGHUP. At every clean
-// end the journal goes.
+// (the input's terminale_chiuso) does the same as SIGHUP. At a clean end
+// the journal goes, unless chiudi_alla_fine keeps the work it took back.
 // `editor` is the one record the handlers read, through the one pointer
 // this sets; it must outlive the process's end.
 void proteggi_da_chiusura(Editor& editor);

@@ -2,6 +2,7 @@
 // crashed session's one becomes, and what the hang-up handler removes.
 #include "giornale_editor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -50,22 +51,54 @@ void senza_giornale(GiornaleEditor& stato, int errore)
     senza_giornale(stato, "giornale delle modifiche non tenuto: " + forma_perror(stato.nome, errore));
 }
 
-// Something not ours at the journal's name: said what it is, left as it is.
-void estraneo(GiornaleEditor& stato, int errore)
+// Whether what has the name NOME has been said already; from now on it has.
+bool gia_detto(GiornaleEditor& stato, const std::string& nome)
 {
+    if (std::find(stato.detti.begin(), stato.detti.end(), nome) != stato.detti.end())
+        return true;
+    stato.detti.push_back(nome);
+    return false;
+}
+
+constexpr std::string_view ALTRO_NOME = "il giornale delle modifiche di questa sessione avr\xC3\xA0 un altro nome";
+
+// Something not ours at a journal's name: said once what it is, left as it is.
+void estraneo(GiornaleEditor& stato, const std::string& nome, int errore)
+{
+    if (gia_detto(stato, nome))
+        return;
     const char* cosa = errore == ELOOP     ? "un collegamento simbolico"
                        : errore == ENOTSUP ? "non un file regolare"
                        : errore == EMLINK  ? "un file con pi\xC3\xB9 di un nome"
                        : errore == EBADMSG ? "un file che non \xC3\xA8 un giornale"
                                            : "un file di un altro utente";
-    senza_giornale(stato, "giornale delle modifiche non tenuto: " + stato.nome + " \xC3\xA8 " + cosa +
-                   ", lasciato com'\xC3\xA8\n");
+    scrivi_errore(nome + " \xC3\xA8 " + cosa + ": lasciato com'\xC3\xA8, " + std::string(ALTRO_NOME) + "\n");
 }
 
-void gia_aperto(GiornaleEditor& stato, pid_t pid)
+// A live editor's journal at NOME: said once, left as it is. One at the old
+// name is an earlier version's, whose name this session never takes.
+void gia_aperto(GiornaleEditor& stato, const std::string& nome, pid_t pid, bool altro_nome)
 {
-    senza_giornale(stato, "livello gi\xC3\xA0 aperto dal processo " + std::to_string(pid) +
-                   ": questa sessione non tiene un giornale delle modifiche\n");
+    if (gia_detto(stato, nome))
+        return;
+    scrivi_errore("livello gi\xC3\xA0 aperto dal processo " + std::to_string(pid) +
+                  (altro_nome ? ": " + std::string(ALTRO_NOME) : std::string()) + "\n");
+}
+
+// What has a name this session wanted for its journal, looked at and let
+// go at once: a crashed journal is the next start's to offer, and holding
+// its lock would make it look live to every other editor meanwhile.
+void guarda_di_passaggio(GiornaleEditor& stato, const std::string& nome)
+{
+    GiornaleTrovato t = cerca_giornale(nome);
+    if (t.stato == Trovato::VIVO)
+        gia_aperto(stato, nome, t.ripresa.pid, true);
+    else if (t.stato == Trovato::ESTRANEO)
+        estraneo(stato, nome, t.errore);
+    else if (t.stato == Trovato::ABBANDONATO && !gia_detto(stato, nome))
+        scrivi_errore(stato.file + ": modifiche non salvate di una sessione interrotta (processo " +
+                      std::to_string(t.ripresa.pid) + ") in " + nome + ", offerte al prossimo avvio\n");
+    rilascia_giornale(t);
 }
 
 // The level's change since the journal last wrote: its cells, then its
@@ -82,22 +115,42 @@ int annota_cambio(GiornaleEditor& stato, TipoVoce tipo, const Mappa& mappa)
     return errore;
 }
 
+// The journal at the first of its names that nothing has, from the level
+// as last written down; `stato.nome` the name it took, or the last tried.
+// 0, or the errno of what failed.
+int crea_al_primo_nome_libero(GiornaleEditor& stato)
+{
+    const OperazioniFile& os = operazioni_file();
+    int errore = EEXIST;
+    for (int numero = 1; numero <= NOMI_GIORNALE && errore == EEXIST; ++numero) {
+        stato.nome = nome_giornale(stato.file, numero);
+        // A name that is taken is not worth a journal written and flushed.
+        struct stat info {};
+        if (os.stato_nome(stato.nome.c_str(), &info) == 0) {
+            guarda_di_passaggio(stato, stato.nome);
+            continue;
+        }
+        errore = crea_giornale(stato.giornale, stato.nome, stato.annotato.schema, stato.annotato.obiettivo);
+        if (errore == EEXIST)
+            guarda_di_passaggio(stato, stato.nome);
+    }
+    if (errore == 0 && stato.nome != nome_giornale(stato.file))
+        scrivi_errore("giornale delle modifiche in " + stato.nome + "\n");
+    return errore;
+}
+
 // The journal starts from the level as last written down (`annotato`);
-// the change from it to `mappa` is its first record.
+// the change from it to `mappa` is its first record. It takes the place of
+// the crashed journal `sostituito`, or else the first free name.
 bool inizia(GiornaleEditor& stato, const Mappa& mappa, const GiornaleTrovato* sostituito)
 {
-    int errore = crea_giornale(stato.giornale, stato.nome, stato.annotato.schema, stato.annotato.obiettivo,
+    int errore = 0;
+    if (sostituito != nullptr) {
+        stato.nome = sostituito->nome;
+        errore = crea_giornale(stato.giornale, stato.nome, stato.annotato.schema, stato.annotato.obiettivo,
                                sostituito);
-    if (errore == EEXIST && sostituito == nullptr) {
-        const GiornaleTrovato t = cerca_giornale(stato.nome);
-        if (t.stato == Trovato::VIVO) {
-            gia_aperto(stato, t.ripresa.pid);
-            return false;
-        }
-        if (t.stato == Trovato::ESTRANEO) {
-            estraneo(stato, t.errore);
-            return false;
-        }
+    } else {
+        errore = crea_al_primo_nome_libero(stato);
     }
     if (errore == 0)
         errore = annota_cambio(stato, TipoVoce::MODIFICA, mappa);
@@ -148,43 +201,53 @@ std::string conserva(std::string_view file, const Schema& schema, std::string_vi
     return std::string(spazio.scritta.testo, spazio.scritta.lunghezza);
 }
 
-void riprendi(GiornaleEditor& stato, Mappa& mappa, std::string_view file, Ingresso& ingresso, GiornaleTrovato& t)
+// A crashed session's journal: taken back into the level (asked at a
+// terminal, unasked with --recupera) unless one already was, or else kept
+// as a copy. True when it was taken back.
+bool riprendi(GiornaleEditor& stato, Mappa& mappa, Ingresso& ingresso, GiornaleTrovato& t, bool gia_ripreso)
 {
     const Ripresa& r = t.ripresa;
     if (!r.valido) {
         scarta_giornale(t);
-        scrivi_errore(stato.nome + ": giornale di una sessione interrotta senza una griglia intera: scartato\n");
-        return;
+        scrivi_errore(t.nome + ": giornale di una sessione interrotta senza una griglia intera: scartato\n");
+        return false;
     }
     if (stessa_mappa(r.schema, r.obiettivo, mappa)) {
         scarta_giornale(t);  // it holds nothing the file does not
-        return;
+        return false;
     }
-    std::string detto = std::string(file) + ": modifiche non salvate di una sessione interrotta (processo " +
+    std::string detto = stato.file + ": modifiche non salvate di una sessione interrotta (processo " +
                         std::to_string(r.pid) + ", scritte il " + quando(t.scritto) + ")\n";
     if (r.perdute > 0)
         detto += std::to_string(r.perdute) +
                  (r.perdute == 1 ? " modifica perduta" : " modifiche perdute") + ": il giornale \xC3\xA8 danneggiato\n";
     scrivi_errore(detto);
-    if (stato.recupera ||
-        (ingresso.terminale && chiedi_conferma(ingresso, "recuperare le modifiche non salvate?"))) {
+    if (!gia_ripreso && (stato.recupera || (ingresso.terminale &&
+                                            chiedi_conferma(ingresso, "recuperare le modifiche non salvate?")))) {
         // The level and its objective change together, as load changes them.
         assegna_mappa(mappa, r.schema, r.obiettivo);
-        // Started, the new journal has taken the crashed one's place; not,
-        // the crashed one stays, holding what this session took back.
-        (void)inizia(stato, mappa, &t);
-        rilascia_giornale(t);
+        // Started, the new journal has taken the crashed one's place (one
+        // at the old name goes once the new one is whole); not, the
+        // crashed one stays, holding what this session took back.
+        const bool al_vecchio_nome = t.nome == nome_giornale_vecchio(stato.file);
+        const bool iniziato = inizia(stato, mappa, al_vecchio_nome ? nullptr : &t);
+        if (iniziato && al_vecchio_nome)
+            scarta_giornale(t);
+        else
+            rilascia_giornale(t);
+        stato.recuperato = iniziato;
         scrivi_errore("modifiche recuperate, non ancora salvate\n");
-        return;
+        return true;
     }
-    const std::string dove = conserva(file, r.schema, r.obiettivo);
+    const std::string dove = conserva(stato.file, r.schema, r.obiettivo);
     if (dove.empty()) {
         rilascia_giornale(t);
-        senza_giornale(stato, "griglia della sessione interrotta non copiata: resta il giornale " + stato.nome + "\n");
-        return;
+        senza_giornale(stato, "griglia della sessione interrotta non copiata: resta il giornale " + t.nome + "\n");
+        return false;
     }
     scarta_giornale(t);
     scrivi_errore("griglia della sessione interrotta in " + dove + "\n");
+    return false;
 }
 
 }  // namespace
@@ -192,26 +255,50 @@ void riprendi(GiornaleEditor& stato, Mappa& mappa, std::string_view file, Ingres
 void esamina_giornale(GiornaleEditor& stato, Mappa& mappa, std::string_view file, Ingresso& ingresso)
 {
     chiudi_giornale_editor(stato);
-    stato.nome = nome_giornale(file);
+    stato.file = file;
     stato.annotato = mappa;
     stato.escluso = false;
-    GiornaleTrovato t = cerca_giornale(stato.nome);
-    switch (t.stato) {
-    case Trovato::NESSUNO:
-        return;
-    case Trovato::VIVO:
-        gia_aperto(stato, t.ripresa.pid);
-        return;
-    case Trovato::ESTRANEO:
-        estraneo(stato, t.errore);
-        return;
-    case Trovato::ILLEGGIBILE:
-        senza_giornale(stato, t.errore);
-        return;
-    case Trovato::ABBANDONATO:
-        riprendi(stato, mappa, file, ingresso, t);
-        return;
+    stato.recuperato = false;
+    stato.detti.clear();
+    // What every name holds is said first, and the crashed journals kept
+    // locked meanwhile, so the question about them comes last. An earlier
+    // version's journal at the old name comes after ours, so that taken
+    // back it goes to a name they have left free; anything else there is
+    // another program's (Vim's swap file) and not ours to name.
+    std::vector<GiornaleTrovato> interrotti;
+    for (int numero = 1; numero <= NOMI_GIORNALE + 1 && !stato.escluso; ++numero) {
+        const bool vecchio = numero > NOMI_GIORNALE;
+        GiornaleTrovato t = cerca_giornale(vecchio ? nome_giornale_vecchio(file) : nome_giornale(file, numero));
+        switch (t.stato) {
+        case Trovato::NESSUNO:
+            break;
+        case Trovato::VIVO:
+            gia_aperto(stato, t.nome, t.ripresa.pid, !vecchio);
+            break;
+        case Trovato::ESTRANEO:
+            if (!vecchio)
+                estraneo(stato, t.nome, t.errore);
+            break;
+        case Trovato::ILLEGGIBILE:
+            if (!vecchio) {
+                stato.nome = t.nome;
+                senza_giornale(stato, t.errore);
+            }
+            break;
+        case Trovato::ABBANDONATO:
+            interrotti.push_back(std::move(t));
+            break;
+        }
     }
+    bool ripreso = false;
+    for (GiornaleTrovato& t : interrotti) {
+        if (stato.escluso)
+            rilascia_giornale(t);
+        else
+            ripreso = riprendi(stato, mappa, ingresso, t, ripreso) || ripreso;
+    }
+    if (stato.giornale.fd < 0 && !stato.escluso)
+        stato.nome = nome_giornale(file);
 }
 
 void annota_comando(GiornaleEditor& stato, TipoVoce tipo, const Mappa& mappa, bool modificato)
@@ -223,6 +310,7 @@ void annota_comando(GiornaleEditor& stato, TipoVoce tipo, const Mappa& mappa, bo
         if (stato.giornale.fd >= 0)
             chiudi_giornale_editor(stato);
         stato.annotato = mappa;
+        stato.recuperato = false;
         return;
     }
     if (stessa_mappa(mappa.schema, mappa.obiettivo, stato.annotato))
@@ -257,6 +345,20 @@ void chiudi_giornale_editor(GiornaleEditor& stato)
         return;
     chiudi_giornale(stato.giornale);
     prepara_gestore(stato);
+}
+
+void chiudi_alla_fine(GiornaleEditor& stato, const Ingresso& ingresso)
+{
+    // A person who agreed to quit has chosen to lose it; a script has not.
+    if (stato.recuperato && stato.giornale.fd >= 0 && (!ingresso.terminale || ingresso.perduto)) {
+        const std::string nome = stato.giornale.nome;
+        lascia_giornale(stato.giornale);
+        prepara_gestore(stato);
+        scrivi_errore("modifiche recuperate non salvate: restano nel giornale " + nome +
+                      ", offerte al prossimo avvio\n");
+        return;
+    }
+    chiudi_giornale_editor(stato);
 }
 
 void togli_giornale_dal_gestore(const GiornaleNelGestore& nel_gestore)

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 #include "ingresso.h"
 #include "livello/giornale.h"
@@ -24,18 +25,22 @@ struct GiornaleNelGestore {
 
 struct GiornaleEditor {
     Giornale giornale;       // open while the level differs from the disk
-    std::string nome;        // its own name, .NAME.giornale beside the level file
+    std::string file;        // the level file it is beside
+    std::string nome;        // its name: .NAME.giornale, or the later one it took; for messages
     Mappa annotato;          // the level as the last record left it
     bool escluso = false;    // this level keeps no journal in this session: said why
     bool recupera = false;   // --recupera: a crashed session's journal is taken back unasked
+    bool recuperato = false; // what it holds was taken back from a crash, and is not saved yet
+    std::vector<std::string> detti;  // the journal's names whose holder has been said
     GiornaleNelGestore gestore{};
 };
 
 // Once the level file FILE has been read into `mappa` (at start, at open):
-// what a crashed session left beside it is offered back (at a terminal,
-// asked; through a pipe, kept as the hang-up copy instead), and a live
-// editor's journal is said and left exactly as it is; this session then
-// keeps none.
+// every name of its journal is looked at. What a crashed session left is
+// offered back (at a terminal, asked; through a pipe, kept as the hang-up
+// copy instead; once one is taken back, the others are kept so), a journal
+// of an earlier version at the old name too; a live editor's journal, or
+// something not ours at a name, is said and left exactly as it is.
 void esamina_giornale(GiornaleEditor& stato, Mappa& mappa, std::string_view file, Ingresso& ingresso);
 
 // After a command that may have changed the level, or what the disk holds,
@@ -48,8 +53,14 @@ void annota_comando(GiornaleEditor& stato, TipoVoce tipo, const Mappa& mappa, bo
 // disk (fdatasync).
 void giornale_su_disco(GiornaleEditor& stato);
 
-// A clean end, or another level: no journal is left.
+// Another level: no journal is left.
 void chiudi_giornale_editor(GiornaleEditor& stato);
+
+// The process's clean end: no journal is left, except one that holds
+// work taken back from a crash which the session ends without saving and
+// without a person agreeing to lose it (a script's end or quit, a terminal
+// gone): that one stays, offered at the next start, and is said so.
+void chiudi_alla_fine(GiornaleEditor& stato, const Ingresso& ingresso);
 
 // For the hang-up handler, once the copy of the grid is written: the
 // journal it made needless goes. Async-signal-safe.

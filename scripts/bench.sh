@@ -265,10 +265,11 @@ read -r e_riquadro _ < <(per_riga riquadro.txt 10000 "$editor")
 riporta 'per line, "box 0 0 36 49" vs "fill" (Ir)' "$e_riquadro" "$e_fill" 1.20
 
 # The change journal: fill lines through a pipe, each a record written at
-# once, against the same lines in a folder whose journal's name is taken
-# by a FIFO, where the editor keeps none (as it did before it had one).
+# once, against the same lines in a folder whose journal's names are all
+# taken by FIFOs, where the editor keeps none (as it did before it had one).
 mkdir senza_giornale
 mkfifo senza_giornale/.level.map.giornale
+for ((i = 2; i <= 16; i++)); do mkfifo "senza_giornale/.level.map.giornale.$i"; done
 cp vuoto.txt senza_giornale/
 read -r g_fill _ < <(per_riga fill.txt 10000 "$editor")
 read -r s_fill _ < <(cd senza_giornale && per_riga ../fill.txt 10000 "$editor")

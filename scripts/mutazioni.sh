@@ -63,9 +63,12 @@ livello/giornale.cpp ~ O_RDONLY | O_NOFOLLOW | O_NONBLOCK ~ O_RDONLY | O_NONBLOC
 livello/giornale.cpp ~     else if (!ha_la_magia(fd)) ~     else if (false) ~ a file at the journal's name that does not begin as one is read as one
 livello/giornale.cpp ~ operazioni_file().tronca(g.fd, static_cast<off_t>(g.lunghezza)) == 0 ~ false ~ half a record left in the journal
 livello/giornale.cpp ~         esito = os.blocca(fd, LOCK_EX | LOCK_NB); ~         esito = 0; ~ a live editor's journal taken for a crashed one
-editor_livelli/giornale_editor.cpp ~         std::atexit(alla_fine); ~  ~ a clean end leaves the journal
-editor_livelli/copia_hup.cpp ~         togli_giornale_dal_gestore(protetta->giornale.gestore);<NL>        return; ~         return; ~ a written hang-up copy leaves the journal
-editor_livelli/ciclo.cpp ~             giornale_su_disco(); ~             (void)0; ~ a typed change not flushed before the prompt
+editor_livelli/chiusura.cpp ~         std::atexit(alla_fine); ~  ~ a clean end leaves the journal
+editor_livelli/giornale_editor.cpp ~ offerte al prossimo avvio\n");<NL>    rilascia_giornale(t); ~ offerte al prossimo avvio\n"); ~ a crashed journal found at the first change is kept locked
+editor_livelli/giornale_editor.cpp ~ numero <= NOMI_GIORNALE && errore == EEXIST ~ numero <= 1 && errore == EEXIST ~ a second editor keeps no journal
+editor_livelli/giornale_editor.cpp ~ stato.recuperato && stato.giornale.fd >= 0 ~ false ~ work taken back is thrown away at a script's end
+editor_livelli/chiusura.cpp ~         togli_giornale_dal_gestore(protetto->giornale.gestore); ~         (void)0; ~ a written hang-up copy leaves the journal
+editor_livelli/ciclo.cpp ~             giornale_su_disco(editor.giornale); ~             (void)0; ~ a typed change not flushed before the prompt
 editor_livelli/file_esterno.cpp ~         registra_modifica(prima, *visto.seguito); ~  ~ a reload that undo cannot take back
 anteprima_livello/finestra.cpp ~     titolo.non_salvato = segui_giornali(seguito.percorso, ripresa); ~     titolo.non_salvato = false; ~ the preview ignores a live editor's journal
 editor_livelli/ciclo.cpp ~ !e_commento(linea)) { ~ true) { ~ comments enter the line history

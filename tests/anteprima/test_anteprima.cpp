@@ -498,6 +498,31 @@ TEST_F(InFinestra, SegueLeModificheNonSalvateDiUnEditor)
     EXPECT_EQ(programma->errori(), "");
 }
 
+// An editor whose journal's first name is taken by a file that is not a
+// journal keeps its journal under a later name: that one is drawn.
+TEST_F(InFinestra, SegueIlGiornaleSottoUnAltroNome)
+{
+    scrivi_file(cartella.file("mio.map"), livello({{36, 0, 1}}));
+    scrivi_file(cartella.file(".mio.map.giornale"), "appunti sul livello\n");
+    avvia({"mio.map", "--segui"});
+    xdotool({"mousemove", "799", "599"});
+    ASSERT_TRUE(diventa(36, 0, colore_blocco(1)));
+    Terminale editor({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+    ASSERT_TRUE(editor.attendi("input@1> "));
+    editor.digita("fill 10 4,0,0\r");
+    ASSERT_TRUE(editor.attendi("input@10> "));
+    EXPECT_TRUE(diventa(10, 25, colore_blocco(4)));
+    EXPECT_TRUE(titolo_diventa("anteprima_livello mio.map - modifiche non salvate"));
+    editor.digita("quit\r");
+    ASSERT_TRUE(editor.attendi("uscire lo stesso? "));
+    editor.digita("y\r");
+    EXPECT_EQ(editor.fine(), 255);
+    EXPECT_TRUE(diventa(10, 25, SFONDO));
+    EXPECT_TRUE(titolo_diventa("anteprima_livello mio.map"));
+    EXPECT_EQ(contenuto_file(cartella.file(".mio.map.giornale")), "appunti sul livello\n");
+    EXPECT_EQ(programma->errori(), "");
+}
+
 // A level file that is a link into the game's data: the saves land in the
 // target's folder, and the link itself may be pointed elsewhere.
 TEST_F(InFinestra, SeguiUnLegameEIlSuoBersaglio)

@@ -270,7 +270,9 @@ TEST_F(Giornale, UnGiornaleDanneggiatoRidaLeModificheIntere)
     EXPECT_FALSE(fs::exists(giornale));
 }
 
-TEST_F(Giornale, DueEditorSulloStessoLivello)
+// A second editor on a level keeps a journal of its own beside the first's,
+// and a crash of it is offered at the next start as the first's would be.
+TEST_F(Giornale, DueEditorSulloStessoLivelloTengonoUnGiornaleCiascuno)
 {
     Terminale primo({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
     ASSERT_TRUE(primo.attendi("input@1> "));
@@ -278,35 +280,91 @@ TEST_F(Giornale, DueEditorSulloStessoLivello)
     ASSERT_TRUE(primo.attendi("input@3> "));
     const std::string prima = contenuto_file(giornale);
     const pid_t chi = leggi_giornale(come_byte(prima)).pid;
+    const std::string aperto = "livello gi\xC3\xA0 aperto dal processo " + std::to_string(chi) +
+                               ": il giornale delle modifiche di questa sessione avr\xC3\xA0 un altro nome\n";
 
-    // Through a pipe and at a terminal alike: told, never asked, and the
-    // first one's journal left exactly as it is.
-    const Esito esito = per_tubo({"mio.map"}, "fill 4 4,4,4\nsave\n");
-    EXPECT_NE(esito.errori.find("livello gi\xC3\xA0 aperto dal processo " + std::to_string(chi) +
-                                ": questa sessione non tiene un giornale delle modifiche\n"),
-              std::string::npos) << esito.errori;
+    // Through a pipe, told and never asked; its changes in a journal of
+    // its own when it is killed, the first one's left exactly as it is.
+    Avvio ucciso{{EDITOR_LIVELLI, "mio.map"}, "fill 4 4,4,4\n", cartella.percorso(), {}, {SIGKILL, "input@4> "}};
+    const Esito esito = esegui(ucciso);
+    EXPECT_EQ(esito.stato, 128 + SIGKILL);
+    EXPECT_NE(esito.errori.find(aperto + "giornale delle modifiche in .mio.map.giornale.2\n"), std::string::npos)
+        << esito.errori;
     EXPECT_EQ(esito.uscita.find(DOMANDA), std::string::npos);
     EXPECT_EQ(contenuto_file(giornale), prima);
+    EXPECT_EQ(leggi_giornale(come_byte(contenuto_file(secondo_giornale))).schema.celle[4 * COLONNE],
+              tripletta_in_intero({4, 4, 4}));
+
+    // The next one is told of the first, and offered the killed one's work.
     {
-        Terminale secondo({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
-        ASSERT_TRUE(secondo.attendi("input@1> "));
-        EXPECT_NE(secondo.errori().find("livello gi\xC3\xA0 aperto"), std::string::npos);
-        secondo.digita("fill 9 9,9,9\r");
-        ASSERT_TRUE(secondo.attendi("input@9> "));
-        secondo.digita("quit\r");
-        ASSERT_TRUE(secondo.attendi("uscire lo stesso? "));
-        secondo.digita("y\r");
-        EXPECT_EQ(secondo.fine(), 255);
+        Terminale terzo({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+        ASSERT_TRUE(terzo.attendi(DOMANDA)) << terzo.errori();
+        EXPECT_NE(terzo.errori().find(aperto), std::string::npos) << terzo.errori();
+        terzo.digita("y\r");
+        ASSERT_TRUE(terzo.attendi("input@1> "));
+        terzo.digita("show 4\r");
+        ASSERT_TRUE(terzo.attendi("input@4> "));
+        EXPECT_NE(terzo.errori().find("modifiche recuperate, non ancora salvate\n" + riga_di("4,4,4|")),
+                  std::string::npos) << terzo.errori();
+        terzo.digita("quit\r");
+        ASSERT_TRUE(terzo.attendi("uscire lo stesso? "));
+        terzo.digita("y\r");
+        EXPECT_EQ(terzo.fine(), 255);
     }
     EXPECT_EQ(contenuto_file(giornale), prima);
+    EXPECT_FALSE(fs::exists(secondo_giornale));
     primo.digita("quit\r");
     ASSERT_TRUE(primo.attendi("uscire lo stesso? "));
     primo.digita("y\r");
     EXPECT_EQ(primo.fine(), 255);
-    EXPECT_FALSE(fs::exists(giornale));
+    EXPECT_EQ(cartella.voci(), 1);
 }
 
-TEST_F(Giornale, NienteDiPiantatoSiScriveEIlLavoroContinua)
+// Editor B has nothing unsaved while A, started after it, changes the level
+// and is killed: B's first change finds A's journal, lets it go at once and
+// keeps its own beside it, so the next editor is offered A's work.
+TEST_F(Giornale, UnGiornaleTrovatoENonPresoSiLasciaSubito)
+{
+    Terminale b({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+    ASSERT_TRUE(b.attendi("input@1> "));
+    Avvio a{{EDITOR_LIVELLI, "mio.map"}, "fill 3 1,2,3\n", cartella.percorso(), {}, {SIGKILL, "input@3> "}};
+    ASSERT_EQ(esegui(a).stato, 128 + SIGKILL);
+    const std::string di_a = contenuto_file(giornale);
+    const pid_t pid_a = leggi_giornale(come_byte(di_a)).pid;
+
+    b.digita("fill 4 4,4,4\r");
+    ASSERT_TRUE(b.attendi("input@4> "));
+    EXPECT_EQ(b.errori().find(std::strerror(EEXIST)), std::string::npos) << b.errori();
+    EXPECT_EQ(b.errori().find("non tenuto"), std::string::npos) << b.errori();
+    EXPECT_NE(b.errori().find("mio.map: modifiche non salvate di una sessione interrotta (processo " +
+                              std::to_string(pid_a) + ") in .mio.map.giornale, offerte al prossimo avvio\n"
+                              "giornale delle modifiche in .mio.map.giornale.2\n"),
+              std::string::npos) << b.errori();
+    EXPECT_EQ(contenuto_file(giornale), di_a);
+    const pid_t pid_b = leggi_giornale(come_byte(contenuto_file(secondo_giornale))).pid;
+
+    const Esito c = per_tubo({"--recupera", "mio.map"}, "show 3\nshow 4\nsave\ny\n");
+    EXPECT_EQ(c.errori.find("aperto dal processo " + std::to_string(pid_a)), std::string::npos) << c.errori;
+    EXPECT_NE(c.errori.find("livello gi\xC3\xA0 aperto dal processo " + std::to_string(pid_b) + ":"),
+              std::string::npos) << c.errori;
+    EXPECT_NE(c.errori.find("mio.map: modifiche non salvate di una sessione interrotta (processo " +
+                            std::to_string(pid_a) + ", scritte il "),
+              std::string::npos) << c.errori;
+    EXPECT_NE(c.errori.find("modifiche recuperate, non ancora salvate\n" + riga_di("1,2,3|") + riga_di("0,0,0|")),
+              std::string::npos) << c.errori;
+    EXPECT_FALSE(fs::exists(giornale));
+    b.digita("quit\r");
+    ASSERT_TRUE(b.attendi("uscire lo stesso? "));
+    b.digita("y\r");
+    EXPECT_EQ(b.fine(), 255);
+    EXPECT_EQ(cartella.voci(), 1);
+}
+
+// What has the journal's name and is not one of ours (a link, a FIFO,
+// another owner's file, a file that does not begin as our journals do) is
+// never written, replaced or removed: said once, and the session keeps
+// its journal under another name, offered after a crash like the first.
+TEST_F(Giornale, NienteDiPiantatoSiToccaEIlGiornaleHaUnAltroNome)
 {
     const std::string bersaglio = cartella.file("bersaglio");
     const struct {
@@ -323,6 +381,7 @@ TEST_F(Giornale, NienteDiPiantatoSiScriveEIlLavoroContinua)
          },
          "un file di un altro utente"},
         {"notes of ours", [&] { scrivi_file(giornale, "appunti sul livello\n"); }, "un file che non \xC3\xA8 un giornale"},
+        {"an empty file", [&] { scrivi_file(giornale, ""); }, "un file che non \xC3\xA8 un giornale"},
     };
     for (const auto& caso : casi) {
         if (::geteuid() != 0 && std::string_view(caso.nome) == "another owner's file")
@@ -332,19 +391,46 @@ TEST_F(Giornale, NienteDiPiantatoSiScriveEIlLavoroContinua)
         caso.pianta();
         struct stat prima {};
         ASSERT_EQ(::lstat(giornale.c_str(), &prima), 0);
-        const Esito esito = per_tubo({"mio.map"}, "fill 3 1,2,3\nshow 3\n");
-        EXPECT_NE(esito.errori.find("giornale delle modifiche non tenuto: .mio.map.giornale \xC3\xA8 "s + caso.detto +
-                                    ", lasciato com'\xC3\xA8\n"),
-                  std::string::npos)
+        const std::string piantato = S_ISREG(prima.st_mode) ? contenuto_file(giornale) : "";
+        const std::string detto = ".mio.map.giornale \xC3\xA8 "s + caso.detto +
+                                  ": lasciato com'\xC3\xA8, il giornale delle modifiche di questa sessione avr\xC3\xA0 un altro nome\n";
+        auto intatto = [&] {
+            struct stat dopo {};
+            ASSERT_EQ(::lstat(giornale.c_str(), &dopo), 0);
+            EXPECT_EQ(dopo.st_ino, prima.st_ino);
+            EXPECT_EQ(dopo.st_mode, prima.st_mode);
+            EXPECT_EQ(dopo.st_mtim.tv_nsec, prima.st_mtim.tv_nsec);
+            if (S_ISREG(prima.st_mode)) {
+                EXPECT_EQ(contenuto_file(giornale), piantato);
+            }
+            EXPECT_EQ(contenuto_file(bersaglio), "da non toccare");
+        };
+        auto una_volta = [&](const Esito& esito) {
+            const std::size_t dove = esito.errori.find(detto);
+            EXPECT_NE(dove, std::string::npos) << esito.errori;
+            EXPECT_EQ(esito.errori.find(detto, dove + 1), std::string::npos) << esito.errori;
+        };
+
+        Avvio ucciso{{EDITOR_LIVELLI, "mio.map"}, "fill 3 1,2,3\nfill 4 4,5,6\n", cartella.percorso(), {},
+                     {SIGKILL, "input@4> "}};
+        const Esito esito = esegui(ucciso);
+        EXPECT_EQ(esito.stato, 128 + SIGKILL);
+        una_volta(esito);
+        EXPECT_NE(esito.errori.find("giornale delle modifiche in .mio.map.giornale.2\n"), std::string::npos)
             << esito.errori;
-        EXPECT_NE(esito.errori.find(riga_di("1,2,3|")), std::string::npos);
-        EXPECT_EQ(contenuto_file(bersaglio), "da non toccare");
-        struct stat dopo {};
-        ASSERT_EQ(::lstat(giornale.c_str(), &dopo), 0);
-        EXPECT_EQ(dopo.st_ino, prima.st_ino);
-        EXPECT_EQ(dopo.st_mode, prima.st_mode);
+        intatto();
+        EXPECT_TRUE(fs::exists(secondo_giornale));
+
+        const Esito dopo = per_tubo({"--recupera", "mio.map"}, "show 3\nsave\ny\n");
+        una_volta(dopo);
+        EXPECT_NE(dopo.errori.find("modifiche recuperate, non ancora salvate\n" + riga_di("1,2,3|")), std::string::npos)
+            << dopo.errori;
+        EXPECT_EQ(dopo.errori.find("scartato"), std::string::npos) << dopo.errori;
+        intatto();
+        EXPECT_FALSE(fs::exists(secondo_giornale));
         EXPECT_EQ(cartella.voci(), 3);
         ::unlink(giornale.c_str());
+        scrivi_file(file, su_disco);
     }
 }
 
@@ -366,6 +452,65 @@ TEST_F(Giornale, IlFileDiRecuperoDiVimRestaComE)
         << dopo.errori;
     EXPECT_EQ(contenuto_file(di_vim), swap);
     EXPECT_EQ(cartella.voci(), 2);
+}
+
+// A journal that an earlier version left at the name it used then, .NAME.swp,
+// is still offered, and once taken back it is gone from there.
+TEST_F(Giornale, UnGiornaleAlVecchioNomeSiRecuperaAncora)
+{
+    const std::string vecchio = cartella.file(".mio.map.swp");
+    Schema partenza{};
+    sovrapponi_immagine(partenza, come_byte(su_disco));
+    Schema dopo = partenza;
+    for (int c = 0; c < COLONNE; ++c)
+        cella(dopo, 3, c) = tripletta_in_intero({1, 2, 3});
+    scrivi_file(vecchio, intestazione_giornale(4242, 1700000000, partenza, "") +
+                             voce_celle(TipoVoce::MODIFICA, 0, partenza, dopo));
+    // Taken back and not saved: its work is in a journal of today's name.
+    const Esito esito = per_tubo({"--recupera", "mio.map"}, "show 3\n");
+    EXPECT_NE(esito.errori.find("mio.map: modifiche non salvate di una sessione interrotta (processo 4242, "),
+              std::string::npos) << esito.errori;
+    EXPECT_NE(esito.errori.find("modifiche recuperate, non ancora salvate\n" + riga_di("1,2,3|")), std::string::npos)
+        << esito.errori;
+    EXPECT_FALSE(fs::exists(vecchio));
+    EXPECT_EQ(leggi_giornale(come_byte(contenuto_file(giornale))).schema.celle, dopo.celle);
+    EXPECT_EQ(per_tubo({"--recupera", "mio.map"}, "save\ny\n").stato, 255);
+    EXPECT_EQ(contenuto_file(file), immagine_come_testo(dopo));
+    EXPECT_EQ(cartella.voci(), 1);
+}
+
+// Work taken back by --recupera in a script that ends without saving it,
+// at its end or at quit, with more changes or none, stays to be taken back
+// at the next start; saved, it is gone.
+TEST_F(Giornale, RecuperaInUnoScriptNonButtaIlLavoro)
+{
+    const std::string restano =
+        "modifiche recuperate non salvate: restano nel giornale .mio.map.giornale, offerte al prossimo avvio\n";
+    const struct {
+        const char* nome;
+        std::string ingresso;
+        std::string riga5;  // row 5 at the next start
+    } casi[] = {
+        {"the end of the script", "show 7\n", "0,0,0|"},
+        {"quit", "show 7\nquit\n", "0,0,0|"},
+        {"another change, then the end", "fill 5 5,5,5\n", "5,5,5|"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        uccisa_dopo({{"fill 3 1,2,3", "input@3> "}});
+        const Esito esito = per_tubo({"--recupera", "mio.map"}, caso.ingresso);
+        EXPECT_EQ(esito.stato, 255);
+        EXPECT_NE(esito.errori.find("modifiche recuperate, non ancora salvate\n"), std::string::npos) << esito.errori;
+        EXPECT_NE(esito.errori.find(restano), std::string::npos) << esito.errori;
+        ASSERT_TRUE(fs::exists(giornale));
+        const Esito dopo = per_tubo({"--recupera", "mio.map"}, "show 3\nshow 5\nsave\ny\n");
+        EXPECT_NE(dopo.errori.find("modifiche recuperate, non ancora salvate\n" + riga_di("1,2,3|") +
+                                   riga_di(caso.riga5)),
+                  std::string::npos) << dopo.errori;
+        EXPECT_EQ(dopo.errori.find(restano), std::string::npos) << dopo.errori;
+        EXPECT_EQ(cartella.voci(), 1);
+        scrivi_file(file, su_disco);
+    }
 }
 
 TEST_F(Giornale, UnaCartellaCheNonLoTieneLoDiceUnaVolta)
