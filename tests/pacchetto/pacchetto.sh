@@ -53,8 +53,8 @@ if grep -v ' \./usr/' "$lavoro/contenuto.txt" | grep -v ' \./$'; then sbaglio "f
 if grep -v ' root/root ' "$lavoro/contenuto.txt"; then sbaglio "files not root's"; fi
 if grep -E ' \./usr/share/man/.*[^z/]$' "$lavoro/contenuto.txt"; then sbaglio "a man page not compressed"; fi
 
-# Debian's own judge: an error fails, what else it says is shown.
-lintian --fail-on error "$deb" > "$lavoro/lintian.txt" 2>&1 || { cat "$lavoro/lintian.txt" >&2; sbaglio "lintian"; }
+# Debian's own judge: an error or a warning fails, what else it says is shown.
+lintian --fail-on error,warning "$deb" > "$lavoro/lintian.txt" 2>&1 || { cat "$lavoro/lintian.txt" >&2; sbaglio "lintian"; }
 grep -v 'running with root privileges' "$lavoro/lintian.txt" >&2 || true
 
 radice=$lavoro/radice
@@ -64,6 +64,24 @@ for pagina in man1/editor_livelli.1 man1/anteprima_livello.1 man1/converti_livel
               man1/installa_livello_tiled.1 man1/unisci_livello.1 man1/installa_livello_git.1 man3/vidaux.3; do
     zcat "$radice/usr/share/man/$pagina.gz" | cmp -s - "$sorgente/man/${pagina#man?/}" || sbaglio "$pagina is not man/${pagina#man?/}"
 done
+# The licences: the copyright file in Debian's machine-readable format, the
+# programs under the GPL (the text at the root is Debian's own), vidaux under
+# the zlib licence with the same text as its folder's LICENSE.
+copyright=$radice/usr/share/doc/livelli/copyright
+cmp -s "$copyright" "$sorgente/pacchetto/copyright" || sbaglio "the package's copyright is not pacchetto/copyright"
+[ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    sbaglio "copyright: not in the machine-readable format: $(head -n 1 "$copyright")"
+stanza() {  # the License of the Files stanza whose first pattern is $1
+    awk -v f="$1" '$1 == "Files:" { dentro = ($2 == f) } dentro && $1 == "License:" { print $2; exit }' "$copyright"
+}
+[ "$(stanza '*')" = GPL-3+ ] || sbaglio "copyright: Files: * is under '$(stanza '*')'"
+[ "$(stanza 'vidaux/*')" = Zlib ] || sbaglio "copyright: Files: vidaux/* is under '$(stanza 'vidaux/*')'"
+cmp -s "$sorgente/COPYING" /usr/share/common-licenses/GPL-3 || sbaglio "COPYING is not the GPL-3's text"
+# The stand-alone License paragraph: the one that opens with its name.
+testo_zlib=$(awk 'prima == "" && /^License: Zlib$/ { dentro = 1; next } dentro && !/^ / { exit }
+                  dentro { sub(/^ /, ""); if ($0 == ".") $0 = ""; print } { prima = $0 }' "$copyright")
+[ "$testo_zlib" = "$(sed -n '/^This software/,$p' "$sorgente/vidaux/LICENSE")" ] ||
+    sbaglio "copyright's Zlib text is not vidaux/LICENSE's"
 zcat "$radice/usr/share/doc/livelli/changelog.gz" | head -n 1 | grep -q "^livelli ($versione) " \
     || sbaglio "the changelog's latest entry is not version $versione"
 
