@@ -1,6 +1,7 @@
 // The picture of a level: background, then each tile's colour, then the grid.
 #include "disegno.h"
 
+#include "confronto.h"
 #include "griglia.h"
 #include "livello/tavolozza.h"
 #include "vidaux.h"
@@ -39,10 +40,12 @@ void libera(Tessere& tessere)
     }
 }
 
-bool ridisegna(SDL_Surface* schermo, const Schema& schema, Tessere& tessere, bool griglia)
+bool ridisegna(SDL_Surface* schermo, const Schema& schema, Tessere& tessere, bool griglia, const Schema* vecchio)
 {
     if (!disegna(schermo, schema, tessere))
         return false;
+    if (vecchio != nullptr)
+        disegna_cornici(schermo, *vecchio, schema);
     if (griglia)
         disegna_griglia(schermo, schema);
     SDL_Flip(schermo);

@@ -16,5 +16,7 @@ bool disegna(SDL_Surface* schermo, const Schema& schema, Tessere& tessere);
 void libera(Tessere& tessere);
 
 // The whole picture, with the grid over it when asked, put on screen; false
-// as disegna.
-bool ridisegna(SDL_Surface* schermo, const Schema& schema, Tessere& tessere, bool griglia);
+// as disegna. With `vecchio`, each cell that differs from it is framed
+// (--confronta).
+bool ridisegna(SDL_Surface* schermo, const Schema& schema, Tessere& tessere, bool griglia,
+               const Schema* vecchio = nullptr);

@@ -76,14 +76,20 @@ bool da_ridisegnare(const SDL_Event& evento)
 }
 
 // Until the window closes: 0, or 1 once a tile could not be made.
-int ciclo(const Opzioni& opzioni, SDL_Surface* schermo, Seguito& seguito, Schema& livello, Tessere& tessere)
+int ciclo(const Opzioni& opzioni, SDL_Surface* schermo, Seguito& seguito, Schema& livello, Tessere& tessere,
+          const Confronto* confronto)
 {
     Titolo titolo;
     titolo.file = opzioni.file;
+    const Schema* vecchio = nullptr;
+    if (confronto != nullptr) {
+        titolo.confronto = testo_confronto(*confronto);
+        vecchio = titolo.vecchio = &confronto->vecchio;
+    }
     if (opzioni.segui)
         rileggi(seguito, livello, titolo);
     bool griglia = opzioni.griglia;
-    if (!ridisegna(schermo, livello, tessere, griglia))
+    if (!ridisegna(schermo, livello, tessere, griglia, vecchio))
         return 1;
     mostra_titolo(titolo, livello);
     SDL_Event evento;
@@ -92,7 +98,7 @@ int ciclo(const Opzioni& opzioni, SDL_Surface* schermo, Seguito& seguito, Schema
             break;
         if (evento.type == SDL_KEYDOWN && evento.key.keysym.sym == SDLK_g) {
             griglia = !griglia;
-            if (!ridisegna(schermo, livello, tessere, griglia))
+            if (!ridisegna(schermo, livello, tessere, griglia, vecchio))
                 return 1;
             continue;
         }
@@ -109,7 +115,7 @@ int ciclo(const Opzioni& opzioni, SDL_Surface* schermo, Seguito& seguito, Schema
                  !evento.active.gain)
             mouse_fuori(titolo);
         if (evento.type == EVENTO_FILE ? rileggi(seguito, livello, titolo) : da_ridisegnare(evento))
-            if (!ridisegna(schermo, livello, tessere, griglia))
+            if (!ridisegna(schermo, livello, tessere, griglia, vecchio))
                 return 1;
         mostra_titolo(titolo, livello);
     }
@@ -118,7 +124,7 @@ int ciclo(const Opzioni& opzioni, SDL_Surface* schermo, Seguito& seguito, Schema
 
 }  // namespace
 
-int finestra(const Opzioni& opzioni, Schema& livello)
+int finestra(const Opzioni& opzioni, Schema& livello, const Confronto* confronto)
 {
     if (senza_display_da_aprire()) {
         avvisa(NESSUN_DISPLAY);
@@ -139,7 +145,7 @@ int finestra(const Opzioni& opzioni, Schema& livello)
         return 1;
     }
     Tessere tessere;
-    const int stato = ciclo(opzioni, schermo, seguito, livello, tessere);
+    const int stato = ciclo(opzioni, schermo, seguito, livello, tessere, confronto);
     if (stato != 0)
         avvisa(SDL_GetError());
     // The thread pushes events: it ends before SDL's queue does.

@@ -1,10 +1,12 @@
 // anteprima_livello: shows a level file as the game sees its blocks, with
-// vidaux; follows the file and redraws on every save; or writes the same
-// picture to a BMP without any display.
+// vidaux; follows the file and redraws on every save; shows what changed
+// from an older level; or writes the same picture to a BMP without any
+// display.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "confronto.h"
 #include "finestra.h"
 #include "livello/lettura.h"
 #include "messaggi.h"
@@ -31,6 +33,13 @@ int main(int argc, char** argv)
     // Past a size limit the BMP's write must fail and be reported.
     std::signal(SIGXFSZ, SIG_IGN);
     Schema livello{};
+    if (opzioni.vecchio != nullptr) {
+        Confronto confronto;
+        if (!prepara_confronto(opzioni.vecchio, opzioni.file, confronto, livello))
+            return 1;
+        return opzioni.bmp != nullptr ? immagine_bmp(opzioni, livello, &confronto)
+                                      : finestra(opzioni, livello, &confronto);
+    }
     if (!opzioni.segui) {
         if (const int errore = leggi_livello(opzioni.file, livello)) {
             impossibile("leggere", opzioni.file, std::strerror(errore));

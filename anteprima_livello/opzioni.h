@@ -7,7 +7,12 @@
 
 inline constexpr const char* USO =
     "usage: anteprima_livello [FILE] [--griglia] [--segui | --bmp OUT.bmp]\n"
+    "       anteprima_livello --confronta VECCHIO NUOVO [--griglia] [--bmp OUT.bmp]\n"
     "\tFILE:\t\til livello da mostrare (level.map)\n"
+    "\t--confronta VECCHIO NUOVO:\n"
+    "\t\t\tNUOVO, con una cornice attorno a ogni cella diversa\n"
+    "\t\t\tda VECCHIO (/dev/null: il livello vuoto); il titolo\n"
+    "\t\t\tdice quante sono\n"
     "\t--griglia:\tla griglia delle celle, coi numeri di righe e colonne\n"
     "\t--segui:\tridisegna a ogni salvataggio del file\n"
     "\t--bmp OUT.bmp:\tscrive l'immagine senza aprire una finestra;\n"
@@ -19,6 +24,7 @@ inline constexpr const char* USO =
 
 struct Opzioni {
     const char* file = NOME_LIVELLO;  // the level to show
+    const char* vecchio = nullptr;  // with --confronta, the level `file` is compared with
     const char* bmp = nullptr;  // the picture to write instead of a window
     bool segui = false;
     bool griglia = false;
@@ -38,6 +44,8 @@ struct OpzioniLette {
 };
 
 // The arguments point into argv. The last FILE named is the one; --bmp
-// takes the next argument whatever it is; --segui and --bmp exclude each
-// other; -h or --version anywhere wins over any mistake after it.
+// takes the next argument whatever it is, and --confronta the next two (OLD,
+// then NEW as `file`), as git's difftool passes two paths; --segui and
+// --bmp exclude each other, --confronta excludes FILE and --segui; -h or
+// --version anywhere wins over any mistake after it.
 OpzioniLette leggi_opzioni(int argc, char** argv);

@@ -2,8 +2,19 @@
 #include "titolo.h"
 
 #include <SDL.h>
+#include <cstdint>
 
 #include "disegno.h"
+
+namespace {
+
+std::string testo_tripletta(std::int32_t valore)
+{
+    const Tripletta t = intero_in_tripletta(valore);
+    return std::to_string(t.a) + "," + std::to_string(t.b) + "," + std::to_string(t.c);
+}
+
+}  // namespace
 
 void mouse_a(Titolo& titolo, int x, int y)
 {
@@ -21,15 +32,17 @@ void mouse_fuori(Titolo& titolo)
 
 std::string testo_titolo(const Titolo& titolo, const Schema& livello)
 {
-    std::string testo = "anteprima_livello " + titolo.file;
+    std::string testo = "anteprima_livello " + titolo.file + titolo.confronto;
     if (titolo.non_salvato)
         testo += " - modifiche non salvate";
     if (titolo.assente && !titolo.non_salvato) {
         testo += " - file assente";
     } else if (titolo.dentro) {
-        const Tripletta c = intero_in_tripletta(cella(livello, titolo.riga, titolo.colonna));
+        const std::int32_t ora = cella(livello, titolo.riga, titolo.colonna);
         testo += " - riga " + std::to_string(titolo.riga) + " colonna " + std::to_string(titolo.colonna) + ": " +
-                 std::to_string(c.a) + "," + std::to_string(c.b) + "," + std::to_string(c.c);
+                 testo_tripletta(ora);
+        if (titolo.vecchio != nullptr && cella(*titolo.vecchio, titolo.riga, titolo.colonna) != ora)
+            testo += " (era " + testo_tripletta(cella(*titolo.vecchio, titolo.riga, titolo.colonna)) + ")";
     }
     return testo;
 }

@@ -12,6 +12,8 @@ struct Titolo {
     int riga = 0, colonna = 0;  // the tile under it, when `dentro`
     bool assente = false;    // the followed file is not there
     bool non_salvato = false;  // drawn from a live editor's journal, not from the file
+    std::string confronto;   // with --confronta: testo_confronto's words
+    const Schema* vecchio = nullptr;  // with --confronta: the level compared with
     std::string mostrato;    // what the window shows now
 };
 
@@ -19,9 +21,10 @@ struct Titolo {
 void mouse_a(Titolo& titolo, int x, int y);
 void mouse_fuori(Titolo& titolo);
 
-// "anteprima_livello FILE", then " - modifiche non salvate" when the grid
-// is a live editor's, then " - file assente", or else, with the mouse over
-// a tile, " - riga R colonna C: A,B,C" for what that cell holds.
+// "anteprima_livello FILE", then what `confronto` says, then " - modifiche
+// non salvate" when the grid is a live editor's, then " - file assente", or
+// else, with the mouse over a tile, " - riga R colonna C: A,B,C" for what
+// that cell holds, and " (era A,B,C)" when it held otherwise in `vecchio`.
 std::string testo_titolo(const Titolo& titolo, const Schema& livello);
 
 // Gives the window that title, when it is not the one it has.

@@ -2,6 +2,7 @@
 #include "uscita_bmp.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "livello/lettura.h"
 #include "messaggi.h"
 #include "livello/sostituzione.h"
+#include "titolo.h"
 #include "vidaux.h"
 
 namespace {
@@ -77,18 +79,25 @@ bool salva_bmp(SDL_Surface* schermo, const char* bmp)
     return true;
 }
 
-int immagine_bmp(const Opzioni& opzioni, const Schema& livello)
+int immagine_bmp(const Opzioni& opzioni, const Schema& livello, const Confronto* confronto)
 {
     if (!uscita_sovrascrivibile(opzioni.bmp))
         return 1;
     setenv("SDL_VIDEODRIVER", "dummy", 1);  // draw off-screen: no display needed
     SDL_Surface* schermo = init(COLONNE * LATO, RIGHE * LATO, 32);
     Tessere tessere;
-    bool salvato = ridisegna(schermo, livello, tessere, opzioni.griglia);
+    bool salvato = ridisegna(schermo, livello, tessere, opzioni.griglia,
+                             confronto != nullptr ? &confronto->vecchio : nullptr);
     if (!salvato)
         avvisa(SDL_GetError());
     else
         salvato = salva_bmp(schermo, opzioni.bmp);
+    if (salvato && confronto != nullptr) {
+        Titolo titolo;
+        titolo.file = opzioni.file;
+        titolo.confronto = testo_confronto(*confronto);
+        std::printf("%s\n", testo_titolo(titolo, livello).c_str());
+    }
     libera(tessere);
     SDL_Quit();
     return salvato ? 0 : 1;

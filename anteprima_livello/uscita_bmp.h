@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "confronto.h"
 #include "opzioni.h"
 #include "livello/schema.h"
 
@@ -17,5 +18,7 @@ bool uscita_sovrascrivibile(const char* bmp);
 bool salva_bmp(SDL_Surface* schermo, const char* bmp);
 
 // The --bmp run: the level's picture (with the grid, if asked) into
-// `opzioni.bmp`, off-screen. The exit status.
-int immagine_bmp(const Opzioni& opzioni, const Schema& livello);
+// `opzioni.bmp`, off-screen. With `confronto`, its differing cells framed,
+// and the window's title, which no file shows, on standard output. The
+// exit status.
+int immagine_bmp(const Opzioni& opzioni, const Schema& livello, const Confronto* confronto = nullptr);

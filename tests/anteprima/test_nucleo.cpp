@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "confronto.h"
 #include "disegno.h"
 #include "griglia.h"
 #include "opzioni.h"
@@ -69,6 +70,84 @@ TEST(Opzioni, OgniRigaDiComando)
         EXPECT_STREQ(lette.opzioni.bmp, caso.bmp) << parole;
         EXPECT_EQ(lette.opzioni.segui, caso.segui) << parole;
         EXPECT_EQ(lette.opzioni.griglia, caso.griglia) << parole;
+    }
+}
+
+// --confronta takes the next two words, whatever they are, as git's
+// difftool passes them; it names no FILE beside them and follows nothing.
+TEST(Opzioni, ConfrontaPrendeDueLivelli)
+{
+    const struct {
+        std::vector<const char*> parole;
+        Richiesta richiesta;
+        const char* vecchio;
+        const char* nuovo;
+        const char* bmp;
+    } casi[] = {
+        {{"--confronta", "a.map", "b.map"}, Richiesta::MOSTRA, "a.map", "b.map", nullptr},
+        {{"--griglia", "--confronta", "/dev/null", "-b.map", "--bmp", "d.bmp"}, Richiesta::MOSTRA, "/dev/null",
+         "-b.map", "d.bmp"},
+        {{"--bmp", "d.bmp", "--confronta", "a.map", "b.map"}, Richiesta::MOSTRA, "a.map", "b.map", "d.bmp"},
+        {{"--confronta", "a.map"}, Richiesta::SBAGLIATA, nullptr, nullptr, nullptr},
+        {{"--confronta"}, Richiesta::SBAGLIATA, nullptr, nullptr, nullptr},
+        {{"c.map", "--confronta", "a.map", "b.map"}, Richiesta::SBAGLIATA, nullptr, nullptr, nullptr},
+        {{"--confronta", "a.map", "b.map", "c.map"}, Richiesta::SBAGLIATA, nullptr, nullptr, nullptr},
+        {{"--confronta", "a.map", "b.map", "--segui"}, Richiesta::SBAGLIATA, nullptr, nullptr, nullptr},
+        {{"--confronta", "a.map", "b.map", "--confronta", "c.map", "d.map"}, Richiesta::SBAGLIATA, nullptr, nullptr,
+         nullptr},
+    };
+    for (const auto& caso : casi) {
+        std::vector<char*> argv = {const_cast<char*>("anteprima_livello")};
+        std::string parole;
+        for (const char* parola : caso.parole) {
+            argv.push_back(const_cast<char*>(parola));
+            parole += std::string(" ") + parola;
+        }
+        const OpzioniLette lette = leggi_opzioni(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(lette.richiesta, caso.richiesta) << parole;
+        if (caso.richiesta != Richiesta::MOSTRA || lette.richiesta != Richiesta::MOSTRA)
+            continue;
+        EXPECT_STREQ(lette.opzioni.vecchio, caso.vecchio) << parole;
+        EXPECT_STREQ(lette.opzioni.file, caso.nuovo) << parole;
+        EXPECT_STREQ(lette.opzioni.bmp, caso.bmp) << parole;
+        EXPECT_FALSE(lette.opzioni.segui) << parole;
+    }
+}
+
+// The title of a comparison: how many cells differ, in the singular and
+// the plural, whether the objective does, and under the mouse what a
+// changed cell held before.
+TEST(Titolo, IlConfrontoContaLeCelle)
+{
+    const Schema nuovo = con_celle({{{0, 0}, {1, 2, 3}}, {{2, 1}, {7, 0, 9}}});
+    const struct {
+        int diverse;
+        bool obiettivo;
+        int x, y;  // the mouse; x < 0: off the tiles
+        std::string atteso;
+    } casi[] = {
+        {0, false, -1, 0, "anteprima_livello b.map - nessuna cella diversa da a.map"},
+        {1, false, -1, 0, "anteprima_livello b.map - 1 cella diversa da a.map"},
+        {2, true, -1, 0, "anteprima_livello b.map - 2 celle diverse da a.map - obiettivo diverso"},
+        {1850, false, -1, 0, "anteprima_livello b.map - 1850 celle diverse da a.map"},
+        {0, true, -1, 0, "anteprima_livello b.map - nessuna cella diversa da a.map - obiettivo diverso"},
+        {2, false, 20, 40, "anteprima_livello b.map - 2 celle diverse da a.map - riga 2 colonna 1: 7,0,9 (era 7,0,8)"},
+        {2, false, 0, 0, "anteprima_livello b.map - 2 celle diverse da a.map - riga 0 colonna 0: 1,2,3"},
+        {2, false, 40, 0, "anteprima_livello b.map - 2 celle diverse da a.map - riga 0 colonna 2: 0,0,0 (era 4,0,0)"},
+    };
+    Confronto confronto;
+    confronto.nome_vecchio = "a.map";
+    confronto.vecchio = con_celle({{{0, 0}, {1, 2, 3}}, {{2, 1}, {7, 0, 8}}, {{0, 2}, {4, 0, 0}}});
+    for (const auto& caso : casi) {
+        confronto.diverse = caso.diverse;
+        confronto.obiettivo_diverso = caso.obiettivo;
+        Titolo titolo;
+        titolo.file = "b.map";
+        titolo.confronto = testo_confronto(confronto);
+        titolo.vecchio = &confronto.vecchio;
+        if (caso.x >= 0)
+            mouse_a(titolo, caso.x, caso.y);
+        EXPECT_EQ(testo_titolo(titolo, nuovo), caso.atteso);
     }
 }
 
