@@ -393,6 +393,8 @@ protected:
     {
         SDL_Surface* immagine = SDL_LoadBMP(cartella.file(bmp).c_str());
         ASSERT_NE(immagine, nullptr) << SDL_GetError();
+        EXPECT_FALSE(uguali(pixel(immagine, colonna * 16, riga * 16), pixel(immagine, colonna * 16 + 8, riga * 16 + 8)))
+            << bmp << ": no frame at " << riga << "," << colonna;
         for (const auto& [x, y] : {std::pair{colonna * 16, riga * 16}, {colonna * 16 + 15, riga * 16 + 1},
                                    {colonna * 16 + 2, riga * 16 + 8}, {colonna * 16 + 8, riga * 16 + 8},
                                    {colonna_uguale * 16, riga_uguale * 16}})
