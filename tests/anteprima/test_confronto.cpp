@@ -292,7 +292,9 @@ TEST_F(Confronta, UnLivelloIlleggibileDaMessaggioEStato1)
         << aiuto.uscita;
     const Esito sbagliato = anteprima({"--confronta", "nuovo.map"});
     EXPECT_EQ(sbagliato.stato, 1);
-    EXPECT_TRUE(sbagliato.errori.starts_with("usage: ")) << sbagliato.errori;
+    EXPECT_TRUE(sbagliato.errori.starts_with("anteprima_livello: l'opzione '--confronta' richiede due argomenti\n"
+                                             "usage: "))
+        << sbagliato.errori;
 }
 
 // git difftool --extcmd: the picture and the count for each kind of change,

@@ -80,21 +80,25 @@ TEST(Opzioni, ConfrontaPrendeDueLivelli)
     const struct {
         std::vector<const char*> parole;
         Richiesta richiesta;
-        const char* vecchio;
-        const char* nuovo;
-        const char* bmp;
+        const char* vecchio;  // or, for SBAGLIATA, what was wrong
+        const char* nuovo = nullptr;
+        const char* bmp = nullptr;
     } casi[] = {
         {{"--confronta", "a.map", "b.map"}, Richiesta::MOSTRA, "a.map", "b.map", nullptr},
         {{"--griglia", "--confronta", "/dev/null", "-b.map", "--bmp", "d.bmp"}, Richiesta::MOSTRA, "/dev/null",
          "-b.map", "d.bmp"},
         {{"--bmp", "d.bmp", "--confronta", "a.map", "b.map"}, Richiesta::MOSTRA, "a.map", "b.map", "d.bmp"},
-        {{"--confronta", "a.map"}, Richiesta::SBAGLIATA, nullptr, nullptr, nullptr},
-        {{"--confronta"}, Richiesta::SBAGLIATA, nullptr, nullptr, nullptr},
-        {{"c.map", "--confronta", "a.map", "b.map"}, Richiesta::SBAGLIATA, nullptr, nullptr, nullptr},
-        {{"--confronta", "a.map", "b.map", "c.map"}, Richiesta::SBAGLIATA, nullptr, nullptr, nullptr},
-        {{"--confronta", "a.map", "b.map", "--segui"}, Richiesta::SBAGLIATA, nullptr, nullptr, nullptr},
-        {{"--confronta", "a.map", "b.map", "--confronta", "c.map", "d.map"}, Richiesta::SBAGLIATA, nullptr, nullptr,
-         nullptr},
+        {{"--confronta", "a.map"}, Richiesta::SBAGLIATA, "l'opzione '--confronta' richiede due argomenti"},
+        {{"--confronta"}, Richiesta::SBAGLIATA, "l'opzione '--confronta' richiede due argomenti"},
+        {{"c.map", "--confronta", "a.map", "b.map"}, Richiesta::SBAGLIATA,
+         "l'opzione '--confronta' e un FILE non vanno insieme"},
+        {{"--confronta", "a.map", "b.map", "c.map"}, Richiesta::SBAGLIATA,
+         "l'opzione '--confronta' e un FILE non vanno insieme"},
+        {{"--confronta", "a.map", "b.map", "--segui"}, Richiesta::SBAGLIATA,
+         "le opzioni '--confronta' e '--segui' non vanno insieme"},
+        {{"--confronta", "a.map", "b.map", "--confronta", "c.map", "d.map"}, Richiesta::SBAGLIATA,
+         "l'opzione '--confronta' va data una volta sola"},
+        {{"--confronta", "a.map", "b.map", "--help"}, Richiesta::AIUTO, nullptr},
     };
     for (const auto& caso : casi) {
         std::vector<char*> argv = {const_cast<char*>("anteprima_livello")};
@@ -105,6 +109,9 @@ TEST(Opzioni, ConfrontaPrendeDueLivelli)
         }
         const OpzioniLette lette = leggi_opzioni(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(lette.richiesta, caso.richiesta) << parole;
+        if (caso.richiesta == Richiesta::SBAGLIATA) {
+            EXPECT_EQ(lette.sbaglio, caso.vecchio) << parole;
+        }
         if (caso.richiesta != Richiesta::MOSTRA || lette.richiesta != Richiesta::MOSTRA)
             continue;
         EXPECT_STREQ(lette.opzioni.vecchio, caso.vecchio) << parole;
