@@ -17,7 +17,7 @@ voce() {  # page, then the words it must have as entries
     done
 }
 voce editor_livelli.1 help quit add fill edit null copy box undo redo open show line blok save load '\\-t2i' '\\-i2t' '\\-todo' '\\-\\-sovrascrivi' '\\-\\-recupera' '\\-\\-version'
-voce anteprima_livello.1 '\\-\\-segui' '\\-\\-bmp' '\\-\\-griglia' '\\-\\-version'
+voce anteprima_livello.1 '\\-\\-confronta' '\\-\\-segui' '\\-\\-bmp' '\\-\\-griglia' '\\-\\-version'
 voce converti_livello.1 '\\-\\-tessere' '\\-\\-rigoroso' '\\-\\-version' '\\-\\-testo'
 voce installa_livello_tiled.1 '\\-\\-help' '\\-\\-version'
 voce unisci_livello.1 '\\-\\-nostra' '\\-\\-loro' '\\-\\-version'
