@@ -1,4 +1,5 @@
-// The picture of a level: background, then each tile's colour, then the grid.
+// The picture of a level: background, then each tile's colour, then the
+// frames of a comparison, then the grid.
 #include "disegno.h"
 
 #include "confronto.h"
