@@ -101,14 +101,19 @@ void guarda_di_passaggio(GiornaleEditor& stato, const std::string& nome)
     rilascia_giornale(t);
 }
 
-// The level's change since the journal last wrote: its cells, then its
-// objective. 0, or the errno of the write that failed.
+// The level's change since the journal last wrote, as one record: its
+// cells, its objective, or both together (a crash then keeps the whole
+// change or none of it). 0, or the errno of the write that failed.
 int annota_cambio(GiornaleEditor& stato, TipoVoce tipo, const Mappa& mappa)
 {
+    const bool celle = std::memcmp(&stato.annotato.schema, &mappa.schema, sizeof mappa.schema) != 0;
+    const bool obiettivo = mappa.obiettivo != stato.annotato.obiettivo;
     int errore = 0;
-    if (std::memcmp(&stato.annotato.schema, &mappa.schema, sizeof mappa.schema) != 0)
+    if (celle && obiettivo)
+        errore = annota_livello(stato.giornale, stato.annotato.schema, mappa.schema, mappa.obiettivo);
+    else if (celle)
         errore = annota_celle(stato.giornale, tipo, stato.annotato.schema, mappa.schema, mappa.obiettivo);
-    if (errore == 0 && mappa.obiettivo != stato.annotato.obiettivo)
+    else if (obiettivo)
         errore = annota_obiettivo(stato.giornale, mappa.schema, mappa.obiettivo);
     if (errore == 0)
         stato.annotato = mappa;

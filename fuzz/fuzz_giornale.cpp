@@ -37,12 +37,22 @@ void controlla(const std::string& byte)
         __builtin_trap();
 }
 
-// Each group of four bytes one change: a run of cells set, or an objective
-// of a few bytes (`dati[0] % 4 == 3`).
+// Each group of four bytes one change: a run of cells set, an objective of
+// a few bytes (`dati[0] % 4 == 3`), or both at once, one level record
+// (`dati[0] % 16 == 11`).
 struct Stato {
     Schema schema{};
     std::string obiettivo;
 };
+
+void cambia_celle(const std::uint8_t* dati, Stato& stato)
+{
+    const std::size_t inizio = (std::size_t{dati[1]} * 8) % CELLE;
+    // Some runs one value (written once), others a value for each cell.
+    const bool uno = dati[0] & 4;
+    for (std::size_t c = inizio; c < CELLE && c < inizio + 1 + dati[2] % 60; ++c)
+        stato.schema.celle[c] = static_cast<std::int32_t>(dati[3] * 16777619u + (uno ? 0 : c));
+}
 
 TipoVoce passo(const std::uint8_t* dati, Stato& stato)
 {
@@ -51,13 +61,12 @@ TipoVoce passo(const std::uint8_t* dati, Stato& stato)
         stato.obiettivo.clear();
         for (int k = 0; k < dati[1] % 4; ++k)
             stato.obiettivo += static_cast<char>('a' + dati[2 + k % 2] % 26);
-        return TipoVoce::OBIETTIVO;
+        if (dati[0] % 16 != 11)
+            return TipoVoce::OBIETTIVO;
+        cambia_celle(dati, stato);
+        return TipoVoce::LIVELLO;
     }
-    const std::size_t inizio = (std::size_t{dati[1]} * 8) % CELLE;
-    // Some runs one value (written once), others a value for each cell.
-    const bool uno = dati[0] & 4;
-    for (std::size_t c = inizio; c < CELLE && c < inizio + 1 + dati[2] % 60; ++c)
-        stato.schema.celle[c] = static_cast<std::int32_t>(dati[3] * 16777619u + (uno ? 0 : c));
+    cambia_celle(dati, stato);
     return static_cast<TipoVoce>(1 + dati[0] % 3);
 }
 
@@ -78,6 +87,7 @@ void sessione(const std::uint8_t* dati, std::size_t quanti)
         const auto numero = static_cast<std::uint32_t>(fini.size() - 1);
         const TipoVoce tipo = passo(dati + i, stato);
         byte += tipo == TipoVoce::OBIETTIVO ? voce_obiettivo(numero, stato.obiettivo)
+                : tipo == TipoVoce::LIVELLO ? voce_livello(numero, prima, stato.schema, stato.obiettivo)
                                             : voce_celle(tipo, numero, prima, stato.schema);
         fini.push_back(byte.size());
     }

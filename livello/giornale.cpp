@@ -117,9 +117,12 @@ int rinnova(Giornale& g, const Schema& schema, std::string_view obiettivo)
         return errno;
     std::string byte = g.intestazione;
     std::uint32_t voci = 0;
-    if (schema.celle != g.partenza.celle)
+    const bool celle = schema.celle != g.partenza.celle, del_obiettivo = obiettivo != g.obiettivo_partenza;
+    if (celle && del_obiettivo)
+        byte += voce_livello(voci++, g.partenza, schema, obiettivo);
+    else if (celle)
         byte += voce_celle(TipoVoce::MODIFICA, voci++, g.partenza, schema);
-    if (obiettivo != g.obiettivo_partenza)
+    else if (del_obiettivo)
         byte += voce_obiettivo(voci++, obiettivo);
     return scrivi_al_posto(g, g.nome, byte, voci, true, info.st_dev, info.st_ino);
 }
@@ -233,6 +236,11 @@ int annota_celle(Giornale& g, TipoVoce tipo, const Schema& prima, const Schema& 
 int annota_obiettivo(Giornale& g, const Schema& schema, std::string_view obiettivo)
 {
     return annota(g, voce_obiettivo(g.voci, obiettivo), schema, obiettivo);
+}
+
+int annota_livello(Giornale& g, const Schema& prima, const Schema& dopo, std::string_view obiettivo)
+{
+    return annota(g, voce_livello(g.voci, prima, dopo, obiettivo), dopo, obiettivo);
 }
 
 int sincronizza_giornale(Giornale& g)

@@ -20,7 +20,7 @@ constexpr std::size_t TESTA_VOCE = 1 + 1 + 4 + 4;
 constexpr std::size_t CODA = 4;  // the crc32
 constexpr std::size_t VOCE_MINIMA = TESTA_VOCE + CODA;
 // A change of every cell, each its own run: the largest a record can be.
-constexpr std::size_t CARICO_MASSIMO = 2 + CELLE * (4 + 4);
+constexpr std::size_t CARICO_MASSIMO = 2 + CELLE * (4 + 4) + OBIETTIVO_MASSIMO;  // a level record at its widest
 // In a run's count: its cells all take the one value that follows.
 constexpr std::size_t RIPETUTO = 0x8000;
 
@@ -91,24 +91,36 @@ bool crc_giusto(std::span<const unsigned char> b, std::size_t da, std::size_t qu
     return crc(b.data() + da, quanti) == prendi(b, da + quanti, 4);
 }
 
-// A cells payload that is runs inside the grid and nothing more.
-bool celle_ben_fatte(std::span<const unsigned char> carico)
+// Where a payload's runs end when they are runs inside the grid, else 0.
+std::size_t fine_delle_celle(std::span<const unsigned char> carico)
 {
     if (carico.size() < 2)
-        return false;
+        return 0;
     const std::size_t tratti = prendi(carico, 0, 2);
     std::size_t pos = 2;
     for (std::size_t t = 0; t < tratti; ++t) {
         if (carico.size() - pos < 4)
-            return false;
+            return 0;
         const std::size_t inizio = prendi(carico, pos, 2), conto = prendi(carico, pos + 2, 2);
         const std::size_t quante = conto & ~RIPETUTO, valori = conto & RIPETUTO ? 1 : quante;
         pos += 4;
         if (quante == 0 || inizio + quante > CELLE || (carico.size() - pos) / 4 < valori)
-            return false;
+            return 0;
         pos += 4 * valori;
     }
-    return pos == carico.size();
+    return pos;
+}
+
+// A record's payload as its type wants it: runs inside the grid and nothing
+// more, an objective, or runs and then an objective.
+bool carico_ben_fatto(TipoVoce tipo, std::span<const unsigned char> carico)
+{
+    if (tipo == TipoVoce::OBIETTIVO)
+        return e_obiettivo(carico);
+    const std::size_t celle = fine_delle_celle(carico);
+    if (tipo == TipoVoce::LIVELLO)
+        return celle != 0 && e_obiettivo(carico.subspan(celle));
+    return celle != 0 && celle == carico.size();
 }
 
 struct Voce {
@@ -124,13 +136,12 @@ Voce voce_a(std::span<const unsigned char> b, std::size_t pos)
         return {};
     const auto tipo = static_cast<TipoVoce>(b[pos + 1]);
     const std::size_t carico = prendi(b, pos + 6, 4);
-    if (tipo < TipoVoce::MODIFICA || tipo > TipoVoce::OBIETTIVO || carico > CARICO_MASSIMO ||
+    if (tipo < TipoVoce::MODIFICA || tipo > TipoVoce::LIVELLO || carico > CARICO_MASSIMO ||
         b.size() - pos - VOCE_MINIMA < carico || !crc_giusto(b, pos, TESTA_VOCE + carico))
         return {};
     Voce v{VOCE_MINIMA + carico, tipo, static_cast<std::uint32_t>(prendi(b, pos + 2, 4)),
            b.subspan(pos + TESTA_VOCE, carico)};
-    const bool ben_fatta = tipo == TipoVoce::OBIETTIVO ? e_obiettivo(v.carico) : celle_ben_fatte(v.carico);
-    return ben_fatta ? v : Voce{};
+    return carico_ben_fatto(tipo, v.carico) ? v : Voce{};
 }
 
 void applica(const Voce& v, Ripresa& r)
@@ -154,6 +165,8 @@ void applica(const Voce& v, Ripresa& r)
         for (std::size_t i = 0; i < quante; ++i, pos += 4)
             r.schema.celle[inizio + i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(prendi(v.carico, pos, 4)));
     }
+    if (v.tipo == TipoVoce::LIVELLO)
+        r.obiettivo.assign(reinterpret_cast<const char*>(v.carico.data() + pos), v.carico.size() - pos);
 }
 
 // The header's length when it is whole, else 0.
@@ -275,7 +288,12 @@ std::string intestazione_giornale(pid_t pid, std::int64_t inizio, const Schema& 
 // Written in place into one buffer sized once: a record goes out with
 // every change, and a byte at a time through a growing string would cost
 // more than the change itself.
-std::string voce_celle(TipoVoce tipo, std::uint32_t numero, const Schema& prima, const Schema& dopo)
+namespace {
+
+// The runs `dopo` differs from `prima` in, then `coda`: a change's
+// payload, or a level's with its objective.
+std::string voce_con_celle(TipoVoce tipo, std::uint32_t numero, const Schema& prima, const Schema& dopo,
+                           std::string_view coda)
 {
     const std::vector<Tratto> tratti = tratti_cambiati(prima, dopo);
     // A run of one value (a fill, a box, a null) is that value once: a
@@ -289,7 +307,7 @@ std::string voce_celle(TipoVoce tipo, std::uint32_t numero, const Schema& prima,
         valori += ripetuti[k] ? 1 : std::size_t{tratti[k].quante};
     }
     std::string s;
-    char* p = apri_voce(s, tipo, numero, 2 + 4 * tratti.size() + 4 * valori);
+    char* p = apri_voce(s, tipo, numero, 2 + 4 * tratti.size() + 4 * valori + coda.size());
     p = scrivi_a(p, tratti.size(), 2);
     for (std::size_t k = 0; k < tratti.size(); ++k) {
         const Tratto& t = tratti[k];
@@ -310,8 +328,22 @@ std::string voce_celle(TipoVoce tipo, std::uint32_t numero, const Schema& prima,
                 p = scrivi_a(p, static_cast<std::uint32_t>(dopo.celle[i]), 4);
         }
     }
+    if (!coda.empty())
+        std::memcpy(p, coda.data(), coda.size());
     sigilla(s);
     return s;
+}
+
+}  // namespace
+
+std::string voce_celle(TipoVoce tipo, std::uint32_t numero, const Schema& prima, const Schema& dopo)
+{
+    return voce_con_celle(tipo, numero, prima, dopo, {});
+}
+
+std::string voce_livello(std::uint32_t numero, const Schema& prima, const Schema& dopo, std::string_view obiettivo)
+{
+    return voce_con_celle(TipoVoce::LIVELLO, numero, prima, dopo, obiettivo);
 }
 
 std::string voce_obiettivo(std::uint32_t numero, std::string_view obiettivo)

@@ -4,6 +4,7 @@
 // ends that leave none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -637,6 +638,47 @@ TEST_F(Giornale, AlTerminaleOgniModificaESulDiscoPrimaDelPrompt)
     // Its status is strace's report of it, and LeakSanitizer refuses to run
     // under ptrace: that it ended is what counts here.
     EXPECT_NE(t.fine(), -1) << "the editor under strace did not end within 15 s of quit";
+}
+
+TEST_F(Giornale, UnCambioDiGrigliaEObiettivoInsiemeSiRiprendeIntero)
+{
+    // mio.map holds a grid and an objective. The session gives the level
+    // another objective and a row, loads the file back, undoes the load
+    // (grid and objective change together) and fills one more row; a kill
+    // at each of the journal's writes in turn (strace's injection) leaves a
+    // level the session had, never the undone grid under the file's
+    // objective.
+    const std::string fresca = riga_di("0,0,0|"), piena = riga_di("1,2,3|"), sette = riga_di("7,7,7|");
+    const std::vector<std::string> avute = {
+        fresca + fresca + "Primo\n",  // the file's level, or a journal that holds nothing more
+        fresca + fresca + "Nuovo\n",
+        piena + fresca + "Nuovo\n",
+        piena + sette + "Nuovo\n",
+    };
+    const std::vector<std::string> righe = {"story Nuovo", "fill 3 1,2,3", "load", "undo", "fill 4 7,7,7"};
+    for (int scrittura = 1; scrittura <= 4; ++scrittura) {
+        SCOPED_TRACE("killed at the journal's write " + std::to_string(scrittura));
+        scrivi_file(file, immagine_di_riga(7, 5) + "Primo");
+        {
+            Terminale t({"/usr/bin/strace", "-o", "/dev/null", "-e", "trace=pwrite64", "-e",
+                         "inject=pwrite64:signal=SIGKILL:when=" + std::to_string(scrittura), EDITOR_LIVELLI,
+                         "mio.map"},
+                        cartella.percorso());
+            ASSERT_TRUE(t.attendi("input@1> ")) << t.schermo();
+            // Typed ahead, as a quick hand does: the kill comes at some line.
+            for (const std::string& riga : righe)
+                t.digita(riga + "\r");
+            ASSERT_NE(t.fine(), -1) << "the editor was not killed at that write within 15 s:\n" << t.schermo();
+        }
+        const Esito dopo = per_tubo({"--recupera", "mio.map"}, "show 3\nshow 4\nstory\n");
+        const std::string& errori = dopo.errori;
+        // Its last three lines: rows 3 and 4, each as long as `fresca`, and the objective.
+        const std::size_t obiettivo = errori.size() < 2 ? 0 : errori.rfind('\n', errori.size() - 2) + 1;
+        const std::string livello =
+            obiettivo >= 2 * fresca.size() ? errori.substr(obiettivo - 2 * fresca.size()) : errori;
+        EXPECT_NE(std::find(avute.begin(), avute.end(), livello), avute.end()) << errori;
+        fs::remove(giornale);
+    }
 }
 
 TEST_F(Giornale, UnTuboScriveOgniModificaSubito)

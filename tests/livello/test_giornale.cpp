@@ -641,4 +641,38 @@ TEST(FormatoGiornale, UnGiornaleFattoAManoSiRilegge)
     EXPECT_FALSE(leggi_giornale(come_byte(senza_testa)).valido);
 }
 
+TEST(FormatoGiornale, UnaVoceDiLivelloPortaGrigliaEObiettivoInsieme)
+{
+    // Record type 5: one run (cell 0 takes 9, a run of one value, as the
+    // writer puts a run of one cell), then the objective's bytes.
+    const std::string intestazione = intestazione_giornale(7, 0, Schema{}, "vai");
+    std::string carico;
+    le(carico, 1, 2);
+    le(carico, 0, 2);
+    le(carico, 0x8000 | 1, 2);
+    le(carico, 9, 4);
+    Schema dopo{};
+    dopo.celle[0] = 9;
+    const std::string a_mano = voce_a_mano(5, 0, carico + "torna");
+    EXPECT_EQ(voce_livello(0, Schema{}, dopo, "torna"), a_mano);
+    const Ripresa r = leggi_giornale(come_byte(intestazione + a_mano));
+    EXPECT_EQ(r.voci, 1u);
+    EXPECT_EQ(r.schema.celle, dopo.celle);
+    EXPECT_EQ(r.obiettivo, "torna");
+    // No objective after the runs: the objective removed with the change.
+    const Ripresa senza = leggi_giornale(come_byte(intestazione + voce_a_mano(5, 0, carico)));
+    EXPECT_EQ(senza.voci, 1u);
+    EXPECT_EQ(senza.schema.celle, dopo.celle);
+    EXPECT_EQ(senza.obiettivo, "");
+    // Bytes after the runs that are no objective, or runs cut short: damage,
+    // and neither the grid nor the objective is taken.
+    for (const std::string& cattivo : {carico + "a\nb", carico.substr(0, carico.size() - 1)}) {
+        const Ripresa d = leggi_giornale(come_byte(intestazione + voce_a_mano(5, 0, cattivo)));
+        EXPECT_EQ(d.voci, 0u);
+        EXPECT_EQ(d.perdute, 1u);
+        EXPECT_EQ(d.schema.celle, Schema{}.celle);
+        EXPECT_EQ(d.obiettivo, "vai");
+    }
+}
+
 }  // namespace

@@ -15,9 +15,12 @@
 //           cell, u16 cells, that many cell values (i32): the values it sets;
 //           a count with its top bit (0x8000) set is followed by one value,
 //           which every cell of the run takes.
-//           An objective: its bytes, none when it was removed. A header's
-//           or record's objective that is not one (obiettivo.h) makes it
-//           damaged, as a wrong crc does.
+//           An objective: its bytes, none when it was removed.
+//           A level, one change of the grid and the objective together:
+//           the runs as a change's, then the objective's bytes (none when
+//           it was removed), so that no crash keeps one without the other.
+//           A header's or record's objective that is not one (obiettivo.h)
+//           makes it damaged, as a wrong crc does.
 //   A record holds what it sets, not what it took back: applying the whole
 //   records in order from the header's grid gives the session's grid.
 //
@@ -66,11 +69,12 @@
 //   the crashed journal `sostituito` holds. 0, or the errno of what failed, and then
 //   no file is left behind.
 //
-// annota_celle / annota_obiettivo
-//   Appends one record in a single write. Past LIMITE_GIORNALE the journal
+// annota_celle / annota_obiettivo / annota_livello
+//   Appends one record in a single write (annota_livello: the level record,
+//   grid and objective). Past LIMITE_GIORNALE the journal
 //   is written afresh instead (as crea_giornale does, over itself): its
-//   header as it began, then the records that take that level to the grid
-//   (one) and objective (one more) after the change. A record that does not
+//   header as it began, then the one record that takes that level to the
+//   grid and objective after the change. A record that does not
 //   go in whole is taken back, or the journal written afresh; 0, or the
 //   errno of what failed, the journal still open for the caller to close.
 //   `rinnovi` counts the files a journal has been: each is another inode.
@@ -110,7 +114,7 @@ inline constexpr std::size_t LIMITE_GIORNALE = std::size_t{1} << 20;
 inline constexpr std::string_view MAGIA_GIORNALE{"LVGIORN1", 8};
 inline constexpr int NOMI_GIORNALE = 16;
 
-enum class TipoVoce : std::uint8_t { MODIFICA = 1, ANNULLA = 2, RIPRISTINA = 3, OBIETTIVO = 4 };
+enum class TipoVoce : std::uint8_t { MODIFICA = 1, ANNULLA = 2, RIPRISTINA = 3, OBIETTIVO = 4, LIVELLO = 5 };
 
 std::string nome_giornale(std::string_view file_livello, int numero = 1);
 int numero_giornale(std::string_view file_livello, std::string_view voce);
@@ -140,6 +144,8 @@ std::string intestazione_giornale(pid_t pid, std::int64_t inizio, const Schema& 
 // with `dopo`'s values.
 std::string voce_celle(TipoVoce tipo, std::uint32_t numero, const Schema& prima, const Schema& dopo);
 std::string voce_obiettivo(std::uint32_t numero, std::string_view obiettivo);
+// The level record: `voce_celle`'s runs, then `obiettivo`.
+std::string voce_livello(std::uint32_t numero, const Schema& prima, const Schema& dopo, std::string_view obiettivo);
 
 // ---- The file of a session ----
 
@@ -187,6 +193,7 @@ int crea_giornale(Giornale& giornale, const std::string& nome, const Schema& sch
 int annota_celle(Giornale& giornale, TipoVoce tipo, const Schema& prima, const Schema& dopo,
                  std::string_view obiettivo);
 int annota_obiettivo(Giornale& giornale, const Schema& schema, std::string_view obiettivo);
+int annota_livello(Giornale& giornale, const Schema& prima, const Schema& dopo, std::string_view obiettivo);
 int sincronizza_giornale(Giornale& giornale);
 void chiudi_giornale(Giornale& giornale);
 void lascia_giornale(Giornale& giornale);
