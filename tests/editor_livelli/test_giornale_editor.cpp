@@ -672,12 +672,20 @@ TEST_F(Giornale, UnCambioDiGrigliaEObiettivoInsiemeSiRiprendeIntero)
         }
         const Esito dopo = per_tubo({"--recupera", "mio.map"}, "show 3\nshow 4\nstory\n");
         const std::string& errori = dopo.errori;
-        // Its last three lines: rows 3 and 4, each as long as `fresca`, and the objective.
-        const std::size_t obiettivo = errori.size() < 2 ? 0 : errori.rfind('\n', errori.size() - 2) + 1;
-        const std::string livello =
-            obiettivo >= 2 * fresca.size() ? errori.substr(obiettivo - 2 * fresca.size()) : errori;
+        // Rows 3 and 4, the first lines that are rows, then the objective's line.
+        std::size_t righe_da = 0;
+        while (righe_da < errori.size() && errori.compare(righe_da, 1, "0") != 0 &&
+               errori.compare(righe_da, 1, "1") != 0)
+            righe_da = errori.find('\n', righe_da) == std::string::npos ? errori.size()
+                                                                      : errori.find('\n', righe_da) + 1;
+        const std::size_t fine = errori.find('\n', std::min(errori.size(), righe_da + 2 * fresca.size()));
+        const std::string livello = errori.substr(righe_da, fine == std::string::npos ? fine : fine + 1 - righe_da);
         EXPECT_NE(std::find(avute.begin(), avute.end(), livello), avute.end()) << errori;
-        fs::remove(giornale);
+        // What this left beside the level (the journal kept for the next
+        // start) is not the next trial's.
+        for (const auto& voce : fs::directory_iterator(cartella.percorso()))
+            if (voce.path().filename().string().starts_with(".mio.map"))
+                fs::remove(voce.path());
     }
 }
 
