@@ -141,14 +141,15 @@ void comando_save(Editor& editor, const Argomenti&)
     // old file is cut to the new length.
     const Mappa& mappa = editor.mappa;
     const std::string byte = byte_del_livello(mappa.schema, mappa.obiettivo);
+    struct stat scritto {};
     const int errore = scrivi_sul_posto(
-        apertura, std::span(reinterpret_cast<const unsigned char*>(byte.data()), byte.size()));
+        apertura, std::span(reinterpret_cast<const unsigned char*>(byte.data()), byte.size()), &scritto);
     if (errore != 0) {
         scrivi_errore(forma_perror("errore scrittura file", errore));
         return;
     }
     ricorda_su_disco(editor.file, mappa.schema, mappa.obiettivo);
-    ricorda_contenuto(editor.file, byte, true);
+    ricorda_contenuto(editor.file, byte, true, &scritto);
 }
 
 void comando_load(Editor& editor, const Argomenti&)

@@ -28,12 +28,14 @@ bool livello_modificato(const FileLivello& file, const Mappa& mappa)
     return !stessa_mappa(mappa.schema, mappa.obiettivo, file.su_disco);
 }
 
-void ricorda_contenuto(FileLivello& file, std::string_view byte, bool esiste)
+void ricorda_contenuto(FileLivello& file, std::string_view byte, bool esiste, const struct stat* scritto)
 {
     file.letto = true;
     file.byte = byte;
     file.esiste = esiste;
-    file.guardato = operazioni_file().stato_percorso(file.nome.c_str(), &file.occhiata) == 0;
+    if (scritto != nullptr)
+        file.occhiata = *scritto;
+    file.guardato = scritto != nullptr || operazioni_file().stato_percorso(file.nome.c_str(), &file.occhiata) == 0;
     file.diverso = false;
     file.avvisato.clear();
 }

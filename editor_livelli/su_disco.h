@@ -35,8 +35,11 @@ void ricorda_su_disco(FileLivello& file, const Schema& schema, std::string_view 
 bool livello_modificato(const FileLivello& file, const Mappa& mappa);
 
 // What the file holds after this editor read or wrote it (`esiste` false:
-// there was no such file yet).
-void ricorda_contenuto(FileLivello& file, std::string_view byte, bool esiste);
+// there was no such file yet). `scritto`, after a save, is the file
+// written, as its descriptor said: without it the file is looked at by
+// name, which after a save could be another program's, renamed in since.
+void ricorda_contenuto(FileLivello& file, std::string_view byte, bool esiste,
+                       const struct stat* scritto = nullptr);
 
 // Whether the level file now holds something else than what this editor
 // last read or wrote: its content, not only its time. A file gone, or not

@@ -60,11 +60,14 @@ bool file_regolare(int fd, off_t& lunghezza)
     return true;
 }
 
-int scrivi_sul_posto(const FileDaScrivere& file, std::span<const unsigned char> byte)
+int scrivi_sul_posto(const FileDaScrivere& file, std::span<const unsigned char> byte, struct stat* scritto)
 {
     const OperazioniFile& os = operazioni_file();
     bool riuscito = file.sul_vecchio ? sovrascrivi(file, byte) : scrivi_tutto(file.fd, byte.data(), byte.size());
     riuscito = riuscito && sincronizza(file.fd);
+    // A file that cannot be asked is no file: nothing at any name is taken for it.
+    if (riuscito && scritto != nullptr && os.stato(file.fd, scritto) != 0)
+        *scritto = {};
     int errore = riuscito ? 0 : errno;
     // Asked before the close, while the descriptor still tells which file it is.
     const bool da_togliere = file.creato != nullptr && ancora_nostro(file);

@@ -3,12 +3,14 @@
 // never saved over unasked; its own saves and a mere touch are nothing.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "messaggi_editor.h"
 #include "processo.h"
@@ -158,6 +160,51 @@ TEST_F(InPasso, LeProprieSalvateEUnToccoNonSonoDiAltri)
     EXPECT_EQ(t.fine(), 255);
     EXPECT_EQ(t.errori().find("cambiato sul disco"), std::string::npos) << t.errori();
     EXPECT_EQ(t.schermo().find("vuoi sovrascriverlo?"), std::string::npos);
+}
+
+// Another program renames its level in while the editor's save is still
+// flushing the bytes it wrote (strace holds that flush back three seconds,
+// so the moment is hit every time): the file at the name is not the one
+// the editor wrote, and the next save says so and asks, even with
+// --sovrascrivi, so the other program's level is not lost.
+TEST_F(InPasso, UnSalvataggioAltruiDuranteIlProprioNonAcceca)
+{
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    CartellaTemporanea casa;
+    const std::string home = casa.percorso();
+    const std::string altrui = immagine_di_riga(7, 9);
+    const std::string iniziale = contenuto_file(file);
+    std::atomic<bool> fatto{false};
+    std::string perche;
+    std::thread altro([&] {
+        // The editor's bytes are in once the file is no longer what it was.
+        const auto scadenza = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < scadenza) {
+            const std::string ora = contenuto_file(file);
+            if (ora.size() == iniziale.size() && ora != iniziale) {
+                salva_altrove(altrui);
+                fatto = true;
+                return;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        perche = "time-out: the editor's save did not write mio.map within 60 s";
+    });
+    Avvio avvio{{"/usr/bin/strace", "-qq", "-o", "/dev/null", "-P", file, "-e", "trace=fsync", "-e",
+                 "inject=fsync:delay_exit=3000000", EDITOR_LIVELLI, "--sovrascrivi", "mio.map"},
+                "fill 2 1,2,3\nsave\nsave\nn\n",
+                cartella.percorso(),
+                [home] { ::setenv("HOME", home.c_str(), 1); }};
+    avvio.limite = 120s;
+    const Esito esito = esegui(avvio);
+    altro.join();
+    ASSERT_TRUE(fatto) << perche << "\n" << esito.errori;
+    EXPECT_NE(esito.errori.find("attenzione: mio.map cambiato sul disco\nfile gi\xC3\xA0 esistente\n"),
+              std::string::npos)
+        << esito.errori;
+    EXPECT_NE(esito.uscita.find("vuoi sovrascriverlo?"), std::string::npos) << esito.uscita;
+    EXPECT_TRUE(contenuto_file(file) == altrui) << "mio.map no longer holds the other program's level";
 }
 
 }  // namespace

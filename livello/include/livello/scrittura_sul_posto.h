@@ -21,6 +21,7 @@
 #pragma once
 
 #include <span>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 struct FileDaScrivere {
@@ -39,5 +40,9 @@ bool file_regolare(int fd, off_t& lunghezza);
 
 // Writes `byte` into the file as said above: 0 once they are all on the
 // disk and the descriptor is closed, otherwise the errno of the first
-// failure.
-int scrivi_sul_posto(const FileDaScrivere& file, std::span<const unsigned char> byte);
+// failure. With `scritto`, a write that succeeds puts there the file it
+// wrote as its descriptor says before the close (fstat): that file, even
+// when another program has put another one at its name meanwhile (all
+// zero, which names no file, should the descriptor not say).
+int scrivi_sul_posto(const FileDaScrivere& file, std::span<const unsigned char> byte,
+                     struct stat* scritto = nullptr);
