@@ -54,6 +54,10 @@ const OperazioniFile& sistema()
 
 int apri(const char* nome, int modi, mode_t permessi)
 {
+    if ((modi & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     auto trovato = files.find(std::string_view(nome));
     if (trovato == files.end()) {
         if (!(modi & O_CREAT)) {
@@ -307,6 +311,13 @@ int rinomina_esclusiva(const char* da, const char* a)
     return rinomina(da, a);
 }
 
+// No unnamed files here (apri refuses O_TMPFILE): none to name.
+int collega(int, const char*)
+{
+    errno = ENOSYS;
+    return -1;
+}
+
 const OperazioniFile MEMORIA = {
     .apri = apri,
     .chiudi = chiudi,
@@ -331,6 +342,7 @@ const OperazioniFile MEMORIA = {
     .sincronizza_dati = sincronizza,
     .blocca = blocca,
     .rinomina_esclusiva = rinomina_esclusiva,
+    .collega = collega,
 };
 
 }  // namespace

@@ -28,7 +28,16 @@
 //   reader finds it unheld, and it stays open and locked for the caller
 //   (`fd`); otherwise it is closed, and a close that fails fails the write.
 //   `come.prepara`, when set, is called on the new file before its bytes
-//   go in. The ending signals (segnali_di_fine) are held off from the
+//   go in. With `come.senza_nome` the new file has no name at all until
+//   it is whole and flushed (O_TMPFILE, then linked at BERSAGLIO, or for a
+//   replacement at a temporary name it is renamed from at once), so a
+//   crash meanwhile, kill -9 too, leaves nothing; where the file system or
+//   the system has no such file (or no /proc to name it by), the named
+//   temporary as above. Kept open, an unnamed file is opened again by its
+//   new name for its writes (`fd`), the first descriptor kept for the lock
+//   alone (`blocco`): the kernel tells a folder's watchers of a write
+//   through the name the descriptor was opened by, and an unnamed file's
+//   first descriptor has none. The ending signals (segnali_di_fine) are held off from the
 //   file's creation to its rename or removal; then, the write done, the
 //   folder is flushed (`cartella`: its errno, or 0). `errore` 0, or the
 //   errno of what failed, and then the new file is gone and BERSAGLIO
@@ -51,6 +60,7 @@ struct ComeScrivere {
     ino_t inode = 0;
     bool blocca = false;    // locked before its bytes, and kept open
     bool punto = false;     // the temporary's name hidden
+    bool senza_nome = false; // unnamed until whole, where the system allows
     int modi = 0;           // O_WRONLY or O_RDWR, and any flag more
     mode_t permessi = 0600; // less the umask
     void (*prepara)(int fd, const std::string& temporaneo, void* dati) = nullptr;
@@ -61,6 +71,7 @@ struct Scritto {
     int errore = 0;    // 0, or why nothing was put in place
     int cartella = 0;  // the folder's flush after the rename: 0, or its errno
     int fd = -1;       // with `blocca`, the new file, open and locked
+    int blocco = -1;   // with `blocca`, when not -1, the descriptor that holds the lock (fd then only writes)
 };
 
 Scritto scrivi_accanto(const std::string& bersaglio, std::string_view byte, const ComeScrivere& come);

@@ -80,6 +80,17 @@ bool stesso_file(const std::string& nome, dev_t dispositivo, ino_t inode)
            info.st_ino == inode;
 }
 
+// The writing descriptor, then the one holding the lock: the lock goes
+// with the last.
+void chiudi_descrittori(Giornale& g)
+{
+    if (g.fd >= 0)
+        operazioni_file().chiudi(g.fd);
+    if (g.blocco >= 0)
+        operazioni_file().chiudi(g.blocco);
+    g.fd = g.blocco = -1;
+}
+
 // The journal's new file, whole, flushed and locked, under the name NOME:
 // BYTE, a header and VOCI records; only where nothing is, unless
 // `sostituisce`, and then only over the file `dispositivo` and `inode`
@@ -92,14 +103,15 @@ int scrivi_al_posto(Giornale& g, const std::string& nome, const std::string& byt
     come.dispositivo = dispositivo;
     come.inode = inode;
     come.blocca = true;  // locked before it has the name: no reader ever finds it unheld
+    come.senza_nome = true;
     come.modi = O_RDWR | O_NONBLOCK;
     come.permessi = 0600;
     const Scritto scritto = scrivi_accanto(nome, byte, come);
     if (scritto.errore != 0)
         return scritto.errore;
-    if (g.fd >= 0)
-        operazioni_file().chiudi(g.fd);
+    chiudi_descrittori(g);
     g.fd = scritto.fd;
+    g.blocco = scritto.blocco;
     g.nome = nome;
     g.lunghezza = byte.size();
     g.voci = voci;
@@ -268,8 +280,7 @@ void chiudi_giornale(Giornale& g)
 
 void lascia_giornale(Giornale& g)
 {
-    if (g.fd >= 0)
-        operazioni_file().chiudi(g.fd);
+    chiudi_descrittori(g);
     g = Giornale{};
 }
 
@@ -277,6 +288,7 @@ int scrivi_senza_sostituire(const std::string& nome, std::string_view byte, mode
 {
     ComeScrivere come;
     come.posa = Posa::MAI_SOPRA;
+    come.senza_nome = true;
     come.modi = O_RDWR | O_NONBLOCK;
     come.permessi = permessi;
     return scrivi_accanto(nome, byte, come).errore;

@@ -44,6 +44,13 @@ int rinomina_esclusiva(const char* da, const char* a)
     return ::renameat2(AT_FDCWD, da, AT_FDCWD, a, RENAME_NOREPLACE);
 }
 
+int collega(int fd, const char* nome)
+{
+    char proprio[32];
+    std::snprintf(proprio, sizeof proprio, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, proprio, AT_FDCWD, nome, AT_SYMLINK_FOLLOW);
+}
+
 const OperazioniFile SISTEMA = {
     .apri = apri,
     .chiudi = ::close,
@@ -68,6 +75,7 @@ const OperazioniFile SISTEMA = {
     .sincronizza_dati = ::fdatasync,
     .blocca = ::flock,
     .rinomina_esclusiva = rinomina_esclusiva,
+    .collega = collega,
 };
 
 const OperazioniFile* in_uso = &SISTEMA;

@@ -91,8 +91,8 @@ anteprima_livello/osservatore.cpp ~                 evento_in_coda = false; ~   
 anteprima_livello/osservatore.cpp ~     filo.join(); ~     filo.detach(); ~ the watcher thread outlives SDL
 anteprima_livello/osservatore.cpp ~ ? ::inotify_add_watch(inotify, file.c_str(), EVENTI_FILE | IN_MASK_ADD) ~ ? -1 ~ a save through a hard link of the followed file not seen
 anteprima_livello/titolo.cpp ~ titolo.dentro = x >= 0 && y >= 0 && ~ titolo.dentro = ~ the pointer left of the picture named as over column 0
-anteprima_livello/sorveglianza.cpp ~ passo <= 40; ~ passo <= 0; ~ a level file that is a link: its target's folder not watched
-anteprima_livello/sorveglianza.cpp ~         guardie.push_back({sopra, componente, false}); ~  ~ the folders above the file not watched
+livello/percorso.cpp ~         aggiungi_componenti(resto, bersaglio); ~         resto.clear(); ~ a link's target not followed
+anteprima_livello/sorveglianza.cpp ~ : risolvi_percorso(file).passi) ~ : std::vector<PassoPercorso>(1, risolvi_percorso(file).passi.back())) ~ the folders above the file not watched
 anteprima_livello/finestra.cpp ~     return evento.type == SDL_VIDEOEXPOSE || ~     return false || ~ no redraw when uncovered
 anteprima_livello/titolo.cpp ~         testo += " - file assente"; ~         (void)0; ~ a file gone not said in the title
 anteprima_livello/uscita_bmp.cpp ~     if (!uscita_sovrascrivibile(opzioni.bmp)) ~     if (false) ~ --bmp writes over a level file
@@ -100,14 +100,17 @@ anteprima_livello/griglia.cpp ~         etichetta(schermo, schema, 0, colonna, c
 anteprima_livello/griglia.cpp ~ k < COLONNE ? k * LATO : larghezza - 1 ~ k * LATO ~ the last column's outline off the picture
 anteprima_livello/finestra.cpp ~ evento.key.keysym.sym == SDLK_g ~ evento.key.keysym.sym == SDLK_h ~ g does not toggle the grid
 anteprima_livello/uscita_bmp.cpp ~         return true;  // as mktemp leaves it ~         return false; ~ --bmp refuses an empty OUT
-livello/sostituzione.cpp ~     if (errore != 0)<NL>        (void)os.cancella(temporaneo.c_str()); ~     if (false)<NL>        (void)os.cancella(temporaneo.c_str()); ~ a failed replacement leaves its temporary file
+livello/accanto.cpp ~     if (esito.errore != 0) {<NL>        (void)os.cancella(temporaneo.c_str()); ~     if (esito.errore != 0) {<NL>        (void)0; ~ a failed replacement leaves its temporary file
 livello/accanto.cpp ~ modi | O_CREAT | O_EXCL | O_NOFOLLOW ~ modi | O_CREAT ~ the temporary file written through a link planted at its name
-livello/sostituzione.cpp ~             come_il_vecchio(fd, temporaneo, meta, esito); ~             (void)come_il_vecchio; ~ a replaced file loses its mode, owner, ACL and attributes
-livello/sostituzione.cpp ~ scrivi_e_rinomina(fd, temporaneo, meta.percorso, contenuto) ~ scrivi_e_rinomina(fd, temporaneo, nome, contenuto) ~ a link replaced by a plain file
-livello/accanto.cpp ~     ::pthread_sigmask(SIG_BLOCK, &tenuti, &prima); ~     ::pthread_sigmask(SIG_BLOCK, nullptr, &prima); ~ an ending signal leaves the temporary file
+livello/sostituzione.cpp ~     come_il_vecchio(fd, temporaneo, *p.meta, *p.esito); ~     (void)come_il_vecchio, (void)fd, (void)temporaneo, (void)p; ~ a replaced file loses its mode, owner, ACL and attributes
+livello/sostituzione.cpp ~ scrivi_accanto(meta.percorso, contenuto, come) ~ scrivi_accanto(nome, contenuto, come) ~ a link replaced by a plain file
+livello/accanto.cpp ~         const SegnaliTenuti tenuti(segnali_di_fine()); ~         const SegnaliTenuti tenuti(insieme_di({})); ~ an ending signal leaves the temporary file
 livello/sostituzione.cpp ~         esito.errore = rifiutato(meta); ~         esito.errore = 0 * rifiutato(meta); ~ a device, a FIFO or a read-only file replaced
 livello/accanto.cpp ~     base.resize(std::min(base.size(), std::size_t{NAME_MAX} - (punto ? 1 : 0) - SUFFISSO));<NL> ~ <NL> ~ a long target name makes the temporary name too long
 livello/scrittura_sul_posto.cpp ~     riuscito = riuscito && sincronizza(file.fd); ~     (void)0; ~ a save said done before it is on the disk
+editor_livelli/file_livello.cpp ~ ricorda_contenuto(editor.file, byte, true, &scritto); ~ ricorda_contenuto(editor.file, byte, true); ~ a save takes a file renamed in meanwhile for its own
+livello/giornale.cpp ~     come.senza_nome = true; ~     (void)0; ~ the journal named while it is written: a kill -9 leaves its temporary
+livello/accanto.cpp ~         riapri_per_nome(esito, bersaglio, come); ~         (void)riapri_per_nome; ~ the journal written through its unnamed descriptor: its watchers miss the records
 converti_livello/tmx_tileset.cpp ~     if (gid & BIT_CAPOVOLTA) ~     if (false) ~ a flipped tile read as its value
 converti_livello/decodifica.cpp ~ 16 + MAX_WBITS ~ MAX_WBITS ~ gzip layers not read
 converti_livello/tmx_lettura.cpp ~         if (trovato)<NL>            return fallito(std::string("strato ~         if (false)<NL>            return fallito(std::string("strato ~ a repeated layer taken

@@ -171,8 +171,6 @@ TEST_F(InPasso, UnSalvataggioAltruiDuranteIlProprioNonAcceca)
 {
     if (::access("/usr/bin/strace", X_OK) != 0)
         GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
-    CartellaTemporanea casa;
-    const std::string home = casa.percorso();
     const std::string altrui = immagine_di_riga(7, 9);
     const std::string iniziale = contenuto_file(file);
     std::atomic<bool> fatto{false};
@@ -195,7 +193,7 @@ TEST_F(InPasso, UnSalvataggioAltruiDuranteIlProprioNonAcceca)
                  "inject=fsync:delay_exit=3000000", EDITOR_LIVELLI, "--sovrascrivi", "mio.map"},
                 "fill 2 1,2,3\nsave\nsave\nn\n",
                 cartella.percorso(),
-                [home] { ::setenv("HOME", home.c_str(), 1); }};
+                {}};
     avvio.limite = 120s;
     const Esito esito = esegui(avvio);
     altro.join();

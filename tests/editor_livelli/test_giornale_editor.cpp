@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "livello/giornale.h"
@@ -732,6 +734,49 @@ TEST_F(Giornale, SenzaFileIlGiornaleELevelMap)
     // Saved into level.map beside mio.map: the journal is gone.
     EXPECT_FALSE(fs::exists(cartella.file(".level.map.giornale")));
     EXPECT_EQ(cartella.voci(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A kill -9 while the journal's new file is being flushed, before it has
+// its name (strace holds that first flush back, and the test kills the
+// editor there): nothing of it is left in the level's folder, and the next
+// start finds no crashed session.
+TEST_F(Giornale, UnaUccisioneMentreNasceIlGiornaleNonLasciaTemporanei)
+{
+    using namespace std::chrono_literals;
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    const std::string traccia = casa.file("traccia");  // not in the level's folder, whose entries count
+    Terminale t({"/usr/bin/strace", "-f", "-qq", "-o", traccia, "-e", "trace=fsync", "-e",
+                 "inject=fsync:delay_enter=60000000:when=1", EDITOR_LIVELLI, "mio.map"},
+                cartella.percorso());
+    ASSERT_TRUE(t.attendi("input@1> ")) << t.schermo();
+    t.digita("fill 3 1,2,3\r");
+    // strace writes "PID fsync(FD" as the held flush begins.
+    pid_t editor = 0;
+    const auto scadenza = std::chrono::steady_clock::now() + 60s;
+    while (editor == 0 && std::chrono::steady_clock::now() < scadenza) {
+        const std::string testo = contenuto_file(traccia);
+        const std::size_t dove = testo.find(" fsync(");
+        if (dove != std::string::npos)
+            editor = static_cast<pid_t>(std::atoi(testo.substr(0, dove).c_str()));
+        else
+            std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_GT(editor, 0) << "time-out: the journal's first flush did not begin within 60 s\n" << t.errori();
+    ASSERT_EQ(::kill(editor, SIGKILL), 0);
+    // strace itself would wait out its delay first.
+    t.segnala(SIGKILL);
+    EXPECT_NE(t.fine(30000ms), -1) << "time-out: strace still runs 30 s after it was killed";
+    std::string voci;
+    for (const auto& voce : fs::directory_iterator(cartella.percorso()))
+        voci += (voci.empty() ? "" : " ") + voce.path().filename().string();
+    EXPECT_EQ(voci, "mio.map");
+    const Esito dopo = per_tubo({"mio.map"}, "show 3\n");
+    EXPECT_EQ(dopo.errori.find("interrotta"), std::string::npos) << dopo.errori;
 }
 
 }  // namespace

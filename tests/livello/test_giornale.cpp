@@ -406,7 +406,11 @@ TEST_F(FileGiornale, UnaChiamataFallitaNonLasciaNulla)
         {"the disk fills", [](OperazioniFile& o) { o.scrivi = [](int, const void*, std::size_t) -> ssize_t { errno = ENOSPC; return -1; }; }, ENOSPC},
         {"fsync fails", [](OperazioniFile& o) { o.sincronizza = [](int) { errno = EIO; return -1; }; }, EIO},
         {"the lock fails", [](OperazioniFile& o) { o.blocca = [](int, int) { errno = ENOLCK; return -1; }; }, ENOLCK},
-        {"rename fails", [](OperazioniFile& o) { o.rinomina_esclusiva = [](const char*, const char*) { errno = EXDEV; return -1; }; }, EXDEV},
+        // Unnamed, the file is linked at its name; named, renamed there.
+        {"naming fails", [](OperazioniFile& o) {
+             o.collega = [](int, const char*) { errno = EXDEV; return -1; };
+             o.rinomina_esclusiva = [](const char*, const char*) { errno = EXDEV; return -1; };
+         }, EXDEV},
         {"the folder is read-only", [](OperazioniFile& o) { o.apri = [](const char*, int, mode_t) { errno = EROFS; return -1; }; }, EROFS},
     };
     for (const auto& caso : casi) {
@@ -423,9 +427,45 @@ TEST_F(FileGiornale, UnaChiamataFallitaNonLasciaNulla)
     }
 }
 
+// Where the folder takes no unnamed file, or the system cannot name one,
+// the journal is written under a temporary name and renamed: whole all
+// the same, and nothing else left beside it.
+TEST_F(FileGiornale, SenzaFileSenzaNomeUnTemporaneoConNome)
+{
+    const std::function<void(OperazioniFile&)> modi[] = {
+        [](OperazioniFile& o) {
+            o.apri = [](const char* percorso, int flag, mode_t permessi) {
+                if ((flag & O_TMPFILE) == O_TMPFILE) {
+                    errno = EOPNOTSUPP;
+                    return -1;
+                }
+                return operazioni_di_sistema().apri(percorso, flag, permessi);
+            };
+        },
+        [](OperazioniFile& o) { o.collega = [](int, const char*) { errno = ENOENT; return -1; }; },
+    };
+    for (const auto& modo : modi) {
+        Giornale g;
+        {
+            const ConOperazioni finte(modo);
+            ASSERT_EQ(crea_giornale(g, nome, base, ""), 0);
+            ASSERT_EQ(annota_celle(g, TipoVoce::MODIFICA, base, con_riga(base, 4, 9), ""), 0);
+        }
+        EXPECT_EQ(cartella.voci(), 1);
+        const Ripresa r = leggi_giornale(come_byte(contenuto_file(nome)));
+        EXPECT_TRUE(r.valido);
+        EXPECT_EQ(r.voci, 1u);
+        EXPECT_EQ(r.schema.celle, con_riga(base, 4, 9).celle);
+        chiudi_giornale(g);
+        EXPECT_EQ(cartella.voci(), 0);
+    }
+}
+
 TEST_F(FileGiornale, SenzaRinominaEsclusivaNonSiSostituisceNulla)
 {
+    // Named: an unnamed file would be linked, which never replaces either.
     const ConOperazioni finte([](OperazioniFile& o) {
+        o.collega = [](int, const char*) { errno = ENOENT; return -1; };
         o.rinomina_esclusiva = [](const char*, const char*) { errno = EINVAL; return -1; };
     });
     Giornale g;

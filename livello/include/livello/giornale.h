@@ -151,6 +151,7 @@ std::string voce_livello(std::uint32_t numero, const Schema& prima, const Schema
 
 struct Giornale {
     int fd = -1;                    // open and locked by this process; -1: none
+    int blocco = -1;                // when not -1, the descriptor holding the lock, `fd` writing
     std::string nome;               // its name, beside the level file
     std::uint64_t lunghezza = 0;    // its bytes, all whole records
     std::uint32_t voci = 0;         // records after its header

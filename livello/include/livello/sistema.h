@@ -37,6 +37,10 @@ struct OperazioniFile {
     int (*sincronizza_dati)(int fd);                                // fdatasync
     int (*blocca)(int fd, int operazione);                          // flock
     int (*rinomina_esclusiva)(const char* da, const char* a);       // rename, never over a file: EEXIST
+    // A file made unnamed (apri of its folder with O_TMPFILE) given the
+    // name `nome`, never over a file (EEXIST): linkat of /proc/self/fd/FD
+    // following it, which needs no privilege; ENOENT without /proc.
+    int (*collega)(int fd, const char* nome);
 };
 
 // The table in use; the real calls until `usa_operazioni` says otherwise.
