@@ -140,6 +140,10 @@ editor_livelli/storia.cpp ~     imposta_obiettivo(dopo ? passo.obiettivo->dopo :
 editor_livelli/su_disco.cpp ~ != 0 || obiettivo_modificato(); ~ != 0; ~ an objective not saved is no unsaved work
 editor_livelli/copia_hup.cpp ~ return DIMENSIONE_IMMAGINE + quanti; ~ return DIMENSIONE_IMMAGINE; ~ the hang-up copy without the objective
 editor_livelli/obiettivo_livello.cpp ~ if (verifica.difetto != DifettoObiettivo::nessuno) { ~ if (false) { ~ story takes any text for an objective
+editor_livelli/obiettivo_livello.cpp ~ obiettivo_visibile(obiettivo) + '\n' ~ obiettivo + '\n' ~ story sends control characters to the terminal
+editor_livelli/opzioni.cpp ~                 troppi_file(argv[optind + 1]); ~                 (void)troppi_file; ~ a second level file name passed over
+converti_livello/tmx_xml.cpp ~ nul != std::string_view::npos) ~ false && nul != std::string_view::npos) ~ a NUL reference cuts the objective short
+converti_livello/da_livello.cpp ~     controlla_al_posto(fuori); ~     (void)controlla_al_posto; ~ a refused conversion writes the tileset pictures
 LISTA
 )
 
