@@ -592,6 +592,40 @@ TEST_F(Giornale, UnaCopiaDaRiaggancioScrittaNonLasciaGiornale)
     EXPECT_FALSE(fs::exists(giornale));
 }
 
+TEST_F(Giornale, UnaCopiaDaRiaggancioDopoLaRiscritturaNonLasciaGiornale)
+{
+    // A level of 1850 different cells, emptied and given back again and
+    // again: each undo is a record of some 7 KiB, and the journal passes
+    // 1 MiB and is written afresh (another file) in the middle. The
+    // hang-up's copy, after it, still takes the journal away with it: no
+    // crash is reported at the next start, and nothing goes to $HOME.
+    std::string livello;
+    for (std::size_t k = 0; k < CELLE; ++k) {
+        const std::uint32_t valore = 0x01000000u + static_cast<std::uint32_t>(k);
+        livello.append(reinterpret_cast<const char*>(&valore), 4);
+    }
+    scrivi_file(file, livello + "Primo");
+    // The objective changed first: the level never again equals the file's,
+    // so the one journal stays open throughout.
+    std::string script = "story Altro\n";
+    for (int k = 0; k < 200; ++k)
+        script += "null\nundo\n";
+    script += "story Fine\nstory\n";
+    // The hang-up once story has shown the objective on a line of its own,
+    // not at the echo of "story Fine" on standard output.
+    Avvio avvio{{EDITOR_LIVELLI, "mio.map"}, script, cartella.percorso(), {}, {SIGHUP, "\nFine\n"}};
+    const Esito esito = esegui(avvio);
+    EXPECT_EQ(esito.stato, 128 + SIGHUP) << esito.errori.substr(0, 2000);
+    // Compared whole, and not printed: 7 KiB of binary.
+    const std::string copia = contenuto_file(file + ".hup");
+    EXPECT_TRUE(copia == livello + "Fine") << "the copy is not the level at the hang-up: " << copia.size() << " bytes";
+    for (const auto& voce : fs::directory_iterator(cartella.percorso()))
+        EXPECT_FALSE(voce.path().filename().string().starts_with(".mio.map.giornale")) << voce.path();
+    EXPECT_TRUE(fs::is_empty(casa.percorso()));
+    const Esito dopo = per_tubo({"mio.map"}, "");
+    EXPECT_EQ(dopo.errori.find("sessione interrotta"), std::string::npos) << dopo.errori;
+}
+
 TEST_F(Giornale, UnaCopiaDaRiaggancioFallitaLasciaIlGiornale)
 {
     // FILE.hup a folder, and no $HOME: the copy goes nowhere.
