@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 // N has already passed the row test; a word the line lacks is empty.
@@ -12,4 +13,5 @@ struct Argomenti {
     std::string_view terza;                 // add's and fill's triplet, copy's M, box's C1
     std::array<std::string_view, 3> oltre;  // the fourth to sixth words: box's R2, C2, triplet
     std::string_view resto = {};            // the line after the command word and its blank: story's text
+    const std::string* letti = nullptr;     // the reload's: the level file's bytes, read already, for load
 };

@@ -12,6 +12,7 @@
 #include "chiusura.h"
 #include "file_livello.h"
 #include "interprete.h"
+#include "livello/obiettivo.h"
 #include "testo.h"
 #include "uscita.h"
 
@@ -31,23 +32,32 @@ Prompt formatta_prompt(int riga)
     return prompt;
 }
 
-// The command prompt's guardian at a terminal: with nothing unsaved, a
-// level file another program changed is read again, as one step that undo
-// takes back; with unsaved work it is only said, once for each new content.
+// The command prompt's guardian at a terminal: a level file another
+// program changed is acted on once it has stayed as it is from one look to
+// the next. With nothing unsaved, a whole level is read again, as one step
+// that undo takes back: every cell and the objective come from the file,
+// so nothing is unsaved after it. Otherwise the change is only said, once
+// for each new content, except a file shorter than a grid with nothing at
+// stake, most likely a writer not done yet (a save over it still says it).
 // What it says, or empty.
 std::string guarda_il_file(void* dati)
 {
     Editor& editor = *static_cast<Editor*>(dati);
     FileLivello& file = editor.file;
-    if (!cambiato_sul_disco(file))
+    if (sguardo_al_file(file) != Sguardo::FERMO)
+        return {};
+    const bool libero = !livello_modificato(file, editor.mappa);
+    const bool da_ricaricare = libero && dividi_livello(file.ora).intero;
+    if (!da_ricaricare && (file.ora == file.avvisato || (libero && file.ora.size() < DIMENSIONE_IMMAGINE)))
+        return {};
+    if (!ancora_uguale(file))
         return {};
     const std::string nome = file.nome;
-    if (!livello_modificato(file, editor.mappa)) {
-        ricarica(editor);
+    if (da_ricaricare) {
+        const std::string letti = file.ora;  // the reload records what it took there
+        ricarica(editor, letti);
         return nome + " cambiato sul disco: ricaricato\n";
     }
-    if (file.ora == file.avvisato)
-        return {};
     file.avvisato = file.ora;
     return "attenzione: " + nome + " cambiato sul disco\n";
 }
@@ -62,7 +72,7 @@ void ciclo_comandi(Editor& editor, const char* file)
     scrivi_errore("Programma editing livelli platform; scrivere 'help' per un elenco dei comandi\n\n");
     if (file != nullptr)
         apri_livello(editor, file);
-    esamina_giornale(editor.giornale, editor.mappa, editor.file.nome, editor.ingresso);
+    esamina_giornale_del_livello(editor);
     const Guardiano guardiano{guarda_il_file, &editor};
     int riga_corrente = RIGA_INIZIALE;
     std::string linea;

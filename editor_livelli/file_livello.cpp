@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <span>
 #include <string>
 #include <sys/stat.h>
@@ -18,6 +19,9 @@
 #include "uscita.h"
 
 namespace {
+
+// The file's bytes, read, as the grid and objective: load's second half.
+void carica(Editor& editor, const std::string& letti, bool troncato);
 
 // Opening must never wait: a FIFO without its other end would hang open()
 // for ever. The write itself then blocks as usual.
@@ -41,19 +45,32 @@ FileDaScrivere apri_per_salvare(Editor& editor)
     if (cambiato)
         scrivi_errore("attenzione: " + livello.nome + " cambiato sul disco\n");
     FileDaScrivere apertura;
-    apertura.fd = apri_per_scrivere(nome, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
-    if (apertura.fd >= 0) {
-        apertura.creato = nome;
-        return apertura;
+    for (bool detto = false, chiedere = !livello.sovrascrivi || cambiato;;) {
+        apertura.fd = apri_per_scrivere(nome, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
+        if (apertura.fd >= 0) {
+            apertura.creato = nome;
+            return apertura;
+        }
+        if (errno != EEXIST) {
+            // "errore apertura file: %s\n" with the system's text: perror's form.
+            scrivi_errore(forma_perror("errore apertura file", errno));
+            return apertura;
+        }
+        if (!detto)
+            scrivi_errore("file gi\xC3\xA0 esistente\n");
+        detto = true;
+        if (!chiedere)
+            break;
+        // The answer is for the file as it was asked about: another
+        // program's save while the question waited is said, and asked
+        // about; a file removed meanwhile is made anew above.
+        const std::optional<std::string> chiesto = contenuto_ora(livello.nome);
+        if (!chiedi_conferma(editor.ingresso, "vuoi sovrascriverlo?"))
+            return apertura;
+        if (contenuto_ora(livello.nome) == chiesto)
+            break;
+        scrivi_errore("attenzione: " + livello.nome + " cambiato sul disco\n");
     }
-    if (errno != EEXIST) {
-        // "errore apertura file: %s\n" with the system's text: perror's form.
-        scrivi_errore(forma_perror("errore apertura file", errno));
-        return apertura;
-    }
-    scrivi_errore("file gi\xC3\xA0 esistente\n");
-    if ((!livello.sovrascrivi || cambiato) && !chiedi_conferma(editor.ingresso, "vuoi sovrascriverlo?"))
-        return apertura;
     apertura.fd = apri_per_scrivere(nome, O_RDWR);
     apertura.leggibile = apertura.fd >= 0 && file_regolare(apertura.fd, apertura.lunghezza);
     if (apertura.fd >= 0 && !apertura.leggibile) {
@@ -77,9 +94,9 @@ FileDaScrivere apri_per_salvare(Editor& editor)
 // (longer than any, or bytes after the grid that are no objective: a TMX
 // beside its level, say) is its first 7400 bytes, no objective, and is said
 // to be so once.
-LivelloDiviso dividi_file(const FileLivello& livello, const FileLetto& letto)
+LivelloDiviso dividi_file(const FileLivello& livello, const std::string& letti, bool troncato)
 {
-    LivelloDiviso diviso = dividi_livello(letto.byte, letto.troncato);
+    LivelloDiviso diviso = dividi_livello(letti, troncato);
     if (diviso.sembra_livello)
         return diviso;
     scrivi_errore(livello.nome + " non sembra un livello (" + perche_non_livello(diviso.difetto) +
@@ -128,8 +145,16 @@ void comando_open(Editor& editor, const Argomenti& argomenti)
         !chiedi_conferma(editor.ingresso, "modifiche non salvate: continuare?"))
         return;
     apri_livello(editor, argomenti.seconda);
-    esamina_giornale(editor.giornale, editor.mappa, editor.file.nome, editor.ingresso);
+    esamina_giornale_del_livello(editor);
     dimentica_storia(editor.storia);
+}
+
+void esamina_giornale_del_livello(Editor& editor)
+{
+    const Ripreso ripreso = esamina_giornale(editor.giornale, editor.mappa, editor.file.nome, editor.ingresso);
+    // Taken back over another program's save: that save is not replaced unasked.
+    if (ripreso.sul_cambiato)
+        conta_come_cambiato(editor.file, byte_del_livello(ripreso.partenza.schema, ripreso.partenza.obiettivo));
 }
 
 void comando_save(Editor& editor, const Argomenti&)
@@ -152,9 +177,15 @@ void comando_save(Editor& editor, const Argomenti&)
     ricorda_contenuto(editor.file, byte, true, &scritto);
 }
 
-void comando_load(Editor& editor, const Argomenti&)
+void comando_load(Editor& editor, const Argomenti& argomenti)
 {
     FileLivello& livello = editor.file;
+    // The reload hands over what it read and found still: the file is not
+    // read again, which might catch another writer half-way.
+    if (argomenti.letti != nullptr) {
+        carica(editor, *argomenti.letti, false);
+        return;
+    }
     // A FIFO is read from its writer; Ctrl-C at a terminal ends the wait.
     // The file goes into a copy, so a read that fails half-way leaves the
     // level intact. One byte past the longest level tells a longer file.
@@ -166,7 +197,15 @@ void comando_load(Editor& editor, const Argomenti&)
         scrivi_errore(forma_perror(letto.aperto ? "errore lettura file" : "errore apertura file", letto.errore));
         return;
     }
-    const LivelloDiviso diviso = dividi_file(livello, letto);
+    carica(editor, letto.byte, letto.troncato);
+}
+
+namespace {
+
+void carica(Editor& editor, const std::string& letti, bool troncato)
+{
+    FileLivello& livello = editor.file;
+    const LivelloDiviso diviso = dividi_file(livello, letti, troncato);
     const std::span<const unsigned char> byte(reinterpret_cast<const unsigned char*>(diviso.griglia.data()),
                                               diviso.griglia.size());
     Schema caricato = editor.mappa.schema;
@@ -180,5 +219,7 @@ void comando_load(Editor& editor, const Argomenti&)
     assegna_mappa(editor.mappa, caricato, diviso.obiettivo);
     ricorda_su_disco(livello, su_disco, diviso.obiettivo);
     rilascia(t);
-    ricorda_contenuto(livello, letto.byte, true);
+    ricorda_contenuto(livello, letti, true);
 }
+
+}  // namespace

@@ -16,7 +16,15 @@ void imposta_file_livello(Editor& editor, std::string_view nome);
 // empty level, and says so.
 void apri_livello(Editor& editor, std::string_view nome);
 
+// Once the level file has been read (at start, at open): what a crashed
+// session left beside it (esamina_giornale). Work taken back over a level
+// another program saved since that session read it counts the file as that
+// program's, so the next save says so and asks.
+void esamina_giornale_del_livello(Editor& editor);
+
 void comando_save(Editor& editor, const Argomenti& argomenti);
+// load: the level file read into the grid; the reload's bytes
+// (Argomenti::letti), read already, are taken instead of reading.
 void comando_load(Editor& editor, const Argomenti& argomenti);
 // open FILE: apri_livello, after asking when changes are unsaved, then
 // what a crashed session left beside it; the history of changes is

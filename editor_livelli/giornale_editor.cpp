@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "griglia_intera.h"
 #include "livello/copia_da_gestore.h"
 #include "livello/giornale.h"
+#include "livello/lettura.h"
 #include "livello/obiettivo.h"
 #include "livello/percorso.h"
 #include "livello/sistema.h"
@@ -206,10 +208,36 @@ std::string conserva(std::string_view file, const Schema& schema, std::string_vi
     return std::string(spazio.scritta.testo, spazio.scritta.lunghezza);
 }
 
+// Whether the level file holds, as load reads it, another level than the
+// one the crashed session started from (its journal's header): another
+// program saved it since. A file that is not there is an empty level; one
+// that cannot be read, or is no regular file, tells nothing.
+bool cambiato_dalla_partenza(const std::string& file, const Ripresa& r)
+{
+    FileLetto letto{};
+    struct stat info {};
+    if (operazioni_file().stato_percorso(file.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return false;
+        letto = leggi_file(file.c_str(), {DIMENSIONE_FILE_MASSIMA, false, nullptr});
+        if (letto.errore != 0)
+            return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    const LivelloDiviso diviso = dividi_livello(letto.byte, letto.troncato);
+    Schema schema{};
+    sovrapponi_immagine(schema, std::span(reinterpret_cast<const unsigned char*>(diviso.griglia.data()),
+                                          diviso.griglia.size()));
+    return schema.celle != r.partenza.celle || diviso.obiettivo != r.obiettivo_partenza;
+}
+
 // A crashed session's journal: taken back into the level (asked at a
 // terminal, unasked with --recupera) unless one already was, or else kept
-// as a copy. True when it was taken back.
-bool riprendi(GiornaleEditor& stato, Mappa& mappa, Ingresso& ingresso, GiornaleTrovato& t, bool gia_ripreso)
+// as a copy. True when it was taken back, and then `esito` says whether
+// over a level another program saved since.
+bool riprendi(GiornaleEditor& stato, Mappa& mappa, Ingresso& ingresso, GiornaleTrovato& t, bool gia_ripreso,
+              Ripreso& esito)
 {
     const Ripresa& r = t.ripresa;
     if (!r.valido) {
@@ -226,11 +254,19 @@ bool riprendi(GiornaleEditor& stato, Mappa& mappa, Ingresso& ingresso, GiornaleT
     if (r.perdute > 0)
         detto += std::to_string(r.perdute) +
                  (r.perdute == 1 ? " modifica perduta" : " modifiche perdute") + ": il giornale \xC3\xA8 danneggiato\n";
+    const bool cambiato = cambiato_dalla_partenza(stato.file, r);
+    if (cambiato)
+        detto += "attenzione: " + stato.file + " cambiato sul disco dopo la sessione interrotta\n";
     scrivi_errore(detto);
     if (!gia_ripreso && (stato.recupera || (ingresso.terminale &&
                                             chiedi_conferma(ingresso, "recuperare le modifiche non salvate?")))) {
         // The level and its objective change together, as load changes them.
         assegna_mappa(mappa, r.schema, r.obiettivo);
+        // The level the crashed session started from stays this journal's
+        // start: a crash of this session too, before a save, still tells
+        // another program's save.
+        esito = {cambiato, {r.partenza, r.obiettivo_partenza}};
+        stato.annotato = esito.partenza;
         // Started, the new journal has taken the crashed one's place (one
         // at the old name goes once the new one is whole); not, the
         // crashed one stays, holding what this session took back.
@@ -257,7 +293,7 @@ bool riprendi(GiornaleEditor& stato, Mappa& mappa, Ingresso& ingresso, GiornaleT
 
 }  // namespace
 
-void esamina_giornale(GiornaleEditor& stato, Mappa& mappa, std::string_view file, Ingresso& ingresso)
+Ripreso esamina_giornale(GiornaleEditor& stato, Mappa& mappa, std::string_view file, Ingresso& ingresso)
 {
     chiudi_giornale_editor(stato);
     stato.file = file;
@@ -296,14 +332,16 @@ void esamina_giornale(GiornaleEditor& stato, Mappa& mappa, std::string_view file
         }
     }
     bool ripreso = false;
+    Ripreso esito;
     for (GiornaleTrovato& t : interrotti) {
         if (stato.escluso)
             rilascia_giornale(t);
         else
-            ripreso = riprendi(stato, mappa, ingresso, t, ripreso) || ripreso;
+            ripreso = riprendi(stato, mappa, ingresso, t, ripreso, esito) || ripreso;
     }
     if (stato.giornale.fd < 0 && !stato.escluso)
         stato.nome = nome_giornale(file);
+    return esito;
 }
 
 void annota_comando(GiornaleEditor& stato, TipoVoce tipo, const Mappa& mappa, bool modificato)

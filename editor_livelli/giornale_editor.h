@@ -35,13 +35,23 @@ struct GiornaleEditor {
     GiornaleNelGestore gestore{};
 };
 
+// What esamina_giornale took back: `sul_cambiato` when a crashed session's
+// work was taken back over a level file that no longer holds the level
+// that session started from (another program saved it since), and that
+// level, its journal's start, in `partenza`.
+struct Ripreso {
+    bool sul_cambiato = false;
+    Mappa partenza;
+};
+
 // Once the level file FILE has been read into `mappa` (at start, at open):
 // every name of its journal is looked at. What a crashed session left is
 // offered back (at a terminal, asked; through a pipe, kept as the hang-up
 // copy instead; once one is taken back, the others are kept so), a journal
-// of an earlier version at the old name too; a live editor's journal, or
+// of an earlier version at the old name too, with a line when the file
+// changed since that session read it; a live editor's journal, or
 // something not ours at a name, is said and left exactly as it is.
-void esamina_giornale(GiornaleEditor& stato, Mappa& mappa, std::string_view file, Ingresso& ingresso);
+Ripreso esamina_giornale(GiornaleEditor& stato, Mappa& mappa, std::string_view file, Ingresso& ingresso);
 
 // After a command that may have changed the level, or what the disk holds,
 // with the level as it is now: the change since the last call goes to the

@@ -187,9 +187,11 @@ bool conferma_uscita(Editor& editor)
     return chiedi_conferma(ingresso, "modifiche non salvate: uscire lo stesso?") || ingresso.perduto;
 }
 
-void ricarica(Editor& editor)
+void ricarica(Editor& editor, const std::string& letti)
 {
-    esegui_voce(editor, *trova_comando("load"), Argomenti{});
+    Argomenti argomenti{};
+    argomenti.letti = &letti;
+    esegui_voce(editor, *trova_comando("load"), argomenti);
 }
 
 int esegui_comando(Editor& editor, std::string_view riga, int riga_corrente)

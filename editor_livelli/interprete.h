@@ -4,6 +4,7 @@
 // entry by that.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "editor.h"
@@ -16,8 +17,9 @@ inline constexpr int RIGA_INIZIALE = 1;
 int esegui_comando(Editor& editor, std::string_view riga, int riga_corrente);
 
 // Another program's save read again: the table's load entry, run as a
-// typed load is, so undo takes it back, objective included.
-void ricarica(Editor& editor);
+// typed load is, so undo takes it back, objective included; it takes
+// `letti`, the file's bytes as the guardian read and checked them.
+void ricarica(Editor& editor, const std::string& letti);
 
 // Whether the session may end: always through a pipe or with nothing
 // unsaved; at a terminal with unsaved changes, when the person says so.

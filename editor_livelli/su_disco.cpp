@@ -40,22 +40,54 @@ void ricorda_contenuto(FileLivello& file, std::string_view byte, bool esiste, co
     file.avvisato.clear();
 }
 
-bool cambiato_sul_disco(FileLivello& file)
+Sguardo sguardo_al_file(FileLivello& file)
 {
     if (!file.letto)
-        return false;
+        return Sguardo::UGUALE;
     struct stat info {};
     if (operazioni_file().stato_percorso(file.nome.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
+        return Sguardo::UGUALE;
     if (file.guardato && stesso_stato(info, file.occhiata))
-        return file.diverso;
+        return file.diverso ? Sguardo::FERMO : Sguardo::UGUALE;
     // As load reads it: a change it would not see is none.
-    const FileLetto letto = leggi_file(file.nome.c_str(), {DIMENSIONE_FILE_MASSIMA, false, nullptr});
+    FileLetto letto = leggi_file(file.nome.c_str(), {DIMENSIONE_FILE_MASSIMA, false, nullptr});
     if (letto.errore != 0)
-        return false;
+        return Sguardo::UGUALE;
     file.occhiata = info;
     file.guardato = true;
     file.diverso = !file.esiste || letto.byte != file.byte;
-    file.ora = letto.byte;
-    return file.diverso;
+    file.ora = std::move(letto.byte);
+    return file.diverso ? Sguardo::IN_MOTO : Sguardo::UGUALE;
+}
+
+bool cambiato_sul_disco(FileLivello& file)
+{
+    return sguardo_al_file(file) != Sguardo::UGUALE;
+}
+
+bool ancora_uguale(FileLivello& file)
+{
+    if (contenuto_ora(file.nome) == file.ora)
+        return true;
+    file.guardato = false;
+    return false;
+}
+
+std::optional<std::string> contenuto_ora(const std::string& nome)
+{
+    struct stat info {};
+    if (operazioni_file().stato_percorso(nome.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    FileLetto letto = leggi_file(nome.c_str(), {DIMENSIONE_FILE_MASSIMA, false, nullptr});
+    if (letto.errore != 0)
+        return std::nullopt;
+    return std::move(letto.byte);
+}
+
+void conta_come_cambiato(FileLivello& file, std::string_view conosciuto)
+{
+    ricorda_contenuto(file, conosciuto, true);
+    file.guardato = false;
+    (void)sguardo_al_file(file);
+    file.avvisato = file.ora;
 }

@@ -4,6 +4,7 @@
 // it or wrote to it, against which another program's save is told.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -46,3 +47,26 @@ void ricorda_contenuto(FileLivello& file, std::string_view byte, bool esiste,
 // a regular one, has not changed; nor has one this editor never read. The
 // file is read only when its inode, size or times say it may have changed.
 bool cambiato_sul_disco(FileLivello& file);
+
+// One look at the level file, as cambiato_sul_disco looks, for the command
+// prompt's guardian: the file holds what this editor knows (UGUALE, or
+// there is nothing to look at), or something else (`ora` holds it) that
+// moved since the previous look (IN_MOTO) or stayed as it was (FERMO). A
+// writer that cuts the file first, or writes it in pieces, leaves it short
+// or half old for a while: only a FERMO file is worth acting on.
+enum class Sguardo { UGUALE, IN_MOTO, FERMO };
+Sguardo sguardo_al_file(FileLivello& file);
+
+// Whether the file still holds `ora`, read once more before acting on it (a
+// write within the file system's clock tick leaves its times as they
+// were); when not, the next look starts anew.
+bool ancora_uguale(FileLivello& file);
+
+// What the regular file NOME holds now, read as load reads it; none when it
+// is not there, not a regular file, or cannot be read.
+std::optional<std::string> contenuto_ora(const std::string& nome);
+
+// The file counts as changed by another program unless it holds
+// `conosciuto`, what the session this one takes over last knew of it; the
+// change counts as said already.
+void conta_come_cambiato(FileLivello& file, std::string_view conosciuto);

@@ -1,6 +1,8 @@
 // The editor at a terminal beside another program that saves the same
 // level: read again when nothing is unsaved, said when something is, and
-// never saved over unasked; its own saves and a mere touch are nothing.
+// never saved over unasked; its own saves and a mere touch are nothing; a
+// file caught half-written is never taken; a save over it asked again when
+// the file changed while the question waited.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,6 +21,28 @@
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
+
+std::size_t quante_volte(const std::string& testo, const std::string& cosa)
+{
+    std::size_t quante = 0;
+    for (std::size_t p = testo.find(cosa); p != std::string::npos; p = testo.find(cosa, p + 1))
+        ++quante;
+    return quante;
+}
+
+// Standard error is a pipe of its own: what is said there while the prompt
+// waits shows only by looking again and again.
+bool detto_entro(Terminale& t, const std::string& testo, std::chrono::milliseconds limite)
+{
+    const auto scadenza = std::chrono::steady_clock::now() + limite;
+    while (t.errori().find(testo) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > scadenza)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
 
 class InPasso : public testing::Test {
 protected:
@@ -203,6 +227,129 @@ TEST_F(InPasso, UnSalvataggioAltruiDuranteIlProprioNonAcceca)
         << esito.errori;
     EXPECT_NE(esito.uscita.find("vuoi sovrascriverlo?"), std::string::npos) << esito.uscita;
     EXPECT_TRUE(contenuto_file(file) == altrui) << "mio.map no longer holds the other program's level";
+}
+
+// Writers that are not atomic leave the file empty, short or half old for
+// a while; the editor, with nothing unsaved, takes only the whole level
+// once it is still, as one step, and has no unsaved work after it.
+TEST_F(InPasso, UnFileAMetaNonSiRicarica)
+{
+    Schema nuovo{};
+    for (int r = 0; r < RIGHE; ++r)
+        for (int c = 0; c < COLONNE; ++c)
+            cella(nuovo, r, c) = r == 3 ? 7 : 9;
+    scrivi_file(cartella.file("nuovo.map"), immagine_come_testo(nuovo));
+    const struct {
+        const char* nome;
+        std::vector<std::string> scrittore;
+    } casi[] = {
+        // cp truncates, then copies; strace holds the copy back 1.5 s, so
+        // the empty file is there for three looks or more.
+        {"cp, the copy held back",
+         {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-P", "mio.map", "-e", "trace=copy_file_range,write",
+          "-e", "inject=copy_file_range,write:delay_enter=1500000:when=1", "/bin/cp", "nuovo.map", "mio.map"}},
+        {"a script writing half, pausing, writing the rest",
+         {"/bin/sh", "-c", "head -c 3700 nuovo.map > mio.map; sleep 1.5; tail -c +3701 nuovo.map >> mio.map"}},
+        // In place, never short: the level half old, half new, changing
+        // faster than the editor looks.
+        {"dd in place, a piece every tenth of a second",
+         {"/bin/sh", "-c",
+          "for i in 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19; do dd if=nuovo.map of=mio.map bs=370 "
+          "skip=$i seek=$i count=1 conv=notrunc status=none; sleep 0.1; done"}},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        scrivi_file(file, immagine_di_riga(3, 5));
+        Terminale t({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+        ASSERT_TRUE(t.attendi("input@1> "));
+        const Esito scritto = esegui({caso.scrittore, "", cartella.percorso(), {}, {}, std::chrono::seconds(60)});
+        ASSERT_EQ(scritto.stato, 0) << scritto.errori;
+        ASSERT_EQ(contenuto_file(file), immagine_come_testo(nuovo));
+        ASSERT_TRUE(detto_entro(t, "ricaricato\n", 10000ms))
+            << "the reload of the whole level did not come within 10 s:\n" << t.errori();
+        t.digita("show 30\r");
+        ASSERT_TRUE(t.attendi("input@30> "));
+        // One step back is the level as it was, one forward the new one.
+        t.digita("undo\r");
+        ASSERT_TRUE(t.attendi("input@30> "));
+        t.digita("show 3\r");
+        ASSERT_TRUE(t.attendi("input@3> "));
+        t.digita("show 30\r");
+        ASSERT_TRUE(t.attendi("input@30> "));
+        t.digita("redo\r");
+        ASSERT_TRUE(t.attendi("input@30> "));
+        // Nothing unsaved: quit asks nothing.
+        t.digita("quit\r");
+        EXPECT_EQ(t.fine(), 255) << "the editor did not end at quit within 15 s:\n" << t.schermo();
+        EXPECT_EQ(t.schermo().find("uscire lo stesso?"), std::string::npos);
+        const std::string& detto = t.errori();
+        EXPECT_EQ(quante_volte(detto, "mio.map cambiato sul disco: ricaricato\n"), 1u) << detto;
+        EXPECT_EQ(detto.find("attenzione"), std::string::npos) << detto;
+        EXPECT_NE(detto.find("ricaricato\n" + riga_di("9,0,0|") + riga_di("5,0,0|") + riga_di("0,0,0|")),
+                  std::string::npos)
+            << detto;
+        EXPECT_EQ(contenuto_file(file), immagine_come_testo(nuovo));
+    }
+}
+
+// While "vuoi sovrascriverlo?" waits, another program saves: y then is
+// not taken for that level, which is said, and the question comes again.
+TEST_F(InPasso, SeIlFileCambiaMentreLaDomandaAttendeSiChiedeAncora)
+{
+    const std::string avviso = "attenzione: mio.map cambiato sul disco\n";
+    const struct {
+        const char* nome;
+        std::vector<std::string> opzioni;
+        bool gia_cambiato;  // another program saved before the save too
+        bool solo_tocco;    // while the question waits, the file only touched
+    } casi[] = {
+        {"the plain question", {}, false, false},
+        {"--sovrascrivi, asked because of an earlier change", {"--sovrascrivi"}, true, false},
+        {"a mere touch while it waits", {}, false, true},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        scrivi_file(file, immagine_di_riga(3, 5));
+        std::vector<std::string> argomenti{EDITOR_LIVELLI};
+        argomenti.insert(argomenti.end(), caso.opzioni.begin(), caso.opzioni.end());
+        argomenti.push_back("mio.map");
+        Terminale t(argomenti, cartella.percorso());
+        ASSERT_TRUE(t.attendi("input@1> "));
+        t.digita("fill 4 1,2,3\r");
+        ASSERT_TRUE(t.attendi("input@4> "));
+        if (caso.gia_cambiato) {
+            salva_altrove(immagine_di_riga(3, 8));
+            ASSERT_TRUE(detto_entro(t, avviso, 10000ms)) << "no warning within 10 s:\n" << t.errori();
+        }
+        t.digita("save\r");
+        ASSERT_TRUE(t.attendi("vuoi sovrascriverlo? ")) << t.errori();
+        const std::size_t prima = quante_volte(t.errori(), avviso);
+        if (caso.solo_tocco) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), nullptr, 0), 0);
+            t.digita("y\r");
+            ASSERT_TRUE(t.attendi("input@4> ")) << t.schermo();
+            EXPECT_EQ(quante_volte(t.errori(), avviso), prima) << t.errori();
+            EXPECT_EQ(contenuto_file(file).substr(4 * COLONNE * 4, 4), "\x01\x02\x03\x00"s);
+            t.digita("quit\r");
+            EXPECT_EQ(t.fine(), 255);
+            continue;
+        }
+        salva_altrove(immagine_di_riga(3, 9));
+        t.digita("y\r");
+        ASSERT_TRUE(t.attendi("vuoi sovrascriverlo? ")) << "asked again:\n" << t.schermo() << t.errori();
+        EXPECT_EQ(quante_volte(t.errori(), avviso), prima + 1) << t.errori();
+        // n keeps the other program's level, and the next save asks again.
+        t.digita("n\r");
+        ASSERT_TRUE(t.attendi("input@4> ")) << t.schermo();
+        EXPECT_EQ(contenuto_file(file), immagine_di_riga(3, 9));
+        t.digita("save\r");
+        ASSERT_TRUE(t.attendi("vuoi sovrascriverlo? ")) << t.errori();
+        t.digita("y\r");
+        ASSERT_TRUE(t.attendi("input@4> ")) << t.schermo();
+        EXPECT_EQ(contenuto_file(file).substr(4 * COLONNE * 4, 4), "\x01\x02\x03\x00"s);
+        t.digita("quit\r");
+        EXPECT_EQ(t.fine(), 255);
+    }
 }
 
 }  // namespace

@@ -770,6 +770,136 @@ TEST_F(Giornale, SenzaFileIlGiornaleELevelMap)
     EXPECT_EQ(cartella.voci(), 2);
 }
 
+// The level changed after the crash: the recovery says so, and the save
+// that would replace the newer level says it again and asks, even with
+// --sovrascrivi. Over an unchanged level nothing of the kind is said.
+TEST_F(Giornale, RecuperataSuUnLivelloCambiatoLoDiceEIlSalvataggioChiede)
+{
+    const std::string altrui = immagine_di_riga(20, 8);
+    const std::string avviso = "attenzione: mio.map cambiato sul disco\n";
+    const struct {
+        const char* nome;
+        bool al_terminale;
+        bool cambiato;
+    } casi[] = {
+        {"at a terminal, the level changed", true, true},
+        {"through a pipe, the level changed", false, true},
+        {"at a terminal, the level as it was", true, false},
+        {"through a pipe, the level as it was", false, false},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        // A fresh folder: work taken back and not saved stays in its journal.
+        for (const auto& voce : fs::directory_iterator(cartella.percorso()))
+            fs::remove_all(voce.path());
+        scrivi_file(file, su_disco);
+        uccisa_dopo({{"fill 3 1,2,3", "input@3> "}});
+        if (caso.cambiato)
+            scrivi_file(file, altrui);
+        std::string errori, domande;
+        if (caso.al_terminale) {
+            Terminale t({EDITOR_LIVELLI, "--sovrascrivi", "mio.map"}, cartella.percorso());
+            ASSERT_TRUE(t.attendi(DOMANDA)) << t.errori();
+            t.digita("y\r");
+            ASSERT_TRUE(t.attendi("input@1> ")) << t.schermo();
+            t.digita("save\r");
+            if (caso.cambiato) {
+                ASSERT_TRUE(t.attendi("vuoi sovrascriverlo? ")) << t.schermo() << t.errori();
+                t.digita("n\r");
+            }
+            ASSERT_TRUE(t.attendi("input@1> ")) << t.schermo();
+            t.digita("quit\r");
+            if (caso.cambiato) {
+                ASSERT_TRUE(t.attendi("uscire lo stesso? ")) << t.schermo();
+                t.digita("y\r");
+            }
+            EXPECT_EQ(t.fine(), 255) << "the editor did not end within 15 s:\n" << t.schermo();
+            errori = t.errori();
+            domande = t.schermo();
+        } else {
+            const Esito esito = per_tubo({"--recupera", "--sovrascrivi", "mio.map"}, "save\nn\n");
+            EXPECT_EQ(esito.stato, 255);
+            errori = esito.errori;
+            domande = esito.uscita;
+        }
+        const std::size_t interrotta = errori.find("modifiche non salvate di una sessione interrotta");
+        const std::size_t recuperate = errori.find("modifiche recuperate, non ancora salvate\n");
+        ASSERT_NE(interrotta, std::string::npos) << errori;
+        ASSERT_NE(recuperate, std::string::npos) << errori;
+        const std::string detto_prima = errori.substr(interrotta, recuperate - interrotta);
+        if (caso.cambiato) {
+            EXPECT_NE(detto_prima.find("cambiato"), std::string::npos) << errori;
+            EXPECT_NE(errori.find(avviso, recuperate), std::string::npos) << errori;
+            EXPECT_NE(domande.find("vuoi sovrascriverlo? "), std::string::npos) << domande;
+            EXPECT_EQ(contenuto_file(file), altrui);
+        } else {
+            EXPECT_EQ(errori.find("cambiato"), std::string::npos) << errori;
+            EXPECT_EQ(domande.find("vuoi sovrascriverlo? "), std::string::npos) << domande;
+            EXPECT_EQ(contenuto_file(file).substr(3 * COLONNE * 4, 4), "\x01\x02\x03\x00"s);
+        }
+    }
+}
+
+// A session long enough for its journal to be written afresh past 1 MiB,
+// killed: the level it started from is still known, so an unchanged level
+// is not taken for another program's.
+TEST_F(Giornale, UnGiornaleRiscrittoRicordaIlLivelloDaCuiPartiva)
+{
+    // Rows 18 to 36 of blocks all different along each row, so that null's
+    // record and every redo of it carry some 3800 bytes of cells (an undo,
+    // back to empty cells, a few): 800 records, some 1.5 MiB.
+    std::string script;
+    for (int r = 18; r < RIGHE; ++r) {
+        script += "edit " + std::to_string(r) + "\n";
+        for (int c = 0; c < COLONNE; ++c)
+            script += std::to_string(c + 1) + "," + std::to_string(r) + ",0|";
+        script += "\n";
+    }
+    script += "null 36\n";
+    for (int i = 0; i < 400; ++i)
+        script += "undo 36\nredo 36\n";
+    script += "line 17\n";
+    const Esito uccisa = esegui({{EDITOR_LIVELLI, "mio.map"}, script, cartella.percorso(), {}, {SIGKILL, "input@17> "}});
+    ASSERT_EQ(uccisa.stato, 128 + SIGKILL) << uccisa.errori;
+    // What it left beside the level, whatever its name: written afresh, it
+    // holds fewer records than the 820 written to it.
+    Ripresa lasciata;
+    for (const auto& voce : fs::directory_iterator(cartella.percorso()))
+        if (voce.path().filename() != "mio.map")
+            lasciata = leggi_giornale(come_byte(contenuto_file(voce.path())));
+    ASSERT_TRUE(lasciata.valido);
+    EXPECT_LT(lasciata.voci, 820u);
+
+    const Esito ripresa = per_tubo({"--recupera", "--sovrascrivi", "mio.map"}, "save\n");
+    EXPECT_NE(ripresa.errori.find("modifiche recuperate, non ancora salvate\n"), std::string::npos) << ripresa.errori;
+    EXPECT_EQ(ripresa.errori.find("cambiato"), std::string::npos) << ripresa.errori;
+    EXPECT_EQ(ripresa.uscita.find("vuoi sovrascriverlo? "), std::string::npos);
+    EXPECT_TRUE(contenuto_file(file) == immagine_come_testo(Schema{}));
+}
+
+// Taken back over a changed level, then killed again before a save: the
+// next start still knows the level changed since the first session read it.
+TEST_F(Giornale, DopoUnAltraInterruzioneIlCambioSiRicordaAncora)
+{
+    uccisa_dopo({{"fill 3 1,2,3", "input@3> "}});
+    const std::string altrui = immagine_di_riga(20, 8);
+    scrivi_file(file, altrui);
+    const Esito seconda = esegui({{EDITOR_LIVELLI, "--recupera", "mio.map"}, "fill 4 4,4,4\n", cartella.percorso(), {},
+                                  {SIGKILL, "input@4> "}});
+    ASSERT_EQ(seconda.stato, 128 + SIGKILL) << seconda.errori;
+    ASSERT_NE(seconda.errori.find("cambiato sul disco dopo la sessione interrotta"), std::string::npos)
+        << seconda.errori;
+    const Esito terza = per_tubo({"--recupera", "--sovrascrivi", "mio.map"}, "show 3\nshow 4\nsave\nn\n");
+    EXPECT_NE(terza.errori.find("attenzione: mio.map cambiato sul disco dopo la sessione interrotta\n"),
+              std::string::npos)
+        << terza.errori;
+    EXPECT_NE(terza.errori.find("modifiche recuperate, non ancora salvate\n" + riga_di("1,2,3|") + riga_di("4,4,4|")),
+              std::string::npos)
+        << terza.errori;
+    EXPECT_NE(terza.uscita.find("vuoi sovrascriverlo? "), std::string::npos);
+    EXPECT_EQ(contenuto_file(file), altrui);
+}
+
 }  // namespace
 
 namespace {
