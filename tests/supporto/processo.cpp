@@ -264,6 +264,9 @@ Terminale::Terminale(std::vector<std::string> argomenti, std::string cartella)
         ::setenv("TERM", "xterm", 1);
         ::unsetenv("INPUTRC");
         ::setenv("INPUTRC", "/dev/null", 1);  // the user's own bindings stay out
+        // A shell at the terminal keeps no history: set and empty, bash
+        // saves none at its end, wherever HOME is.
+        ::setenv("HISTFILE", "", 1);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
