@@ -196,13 +196,15 @@ TEST_F(Git, LaPreparazioneRifiutaFuoriDaUnAlberoDiLavoro)
 // on the row's line; cell by cell it is clean, both edits in the result.
 TEST_F(Git, CelleDiverseSiUnisconoDaSole)
 {
+    // Both sides making the same change to a cell is no conflict either.
     const std::string base = livello({{in(5, 1), {1, 0, 0}}}, "Trova la porta");
-    due_rami(base, livello({{in(5, 1), {1, 0, 0}}, {in(5, 40), {8, 1, 2}}}, "Trova la porta"),
-             livello({{in(5, 1), {1, 0, 0}}, {in(5, 3), {7, 0, 0}}, {in(30, 0), {3, 3, 3}}}, "Trova la chiave"));
+    due_rami(base, livello({{in(5, 1), {1, 0, 0}}, {in(5, 40), {8, 1, 2}}, {in(10, 10), {9, 9, 9}}}, "Trova la porta"),
+             livello({{in(5, 1), {1, 0, 0}}, {in(5, 3), {7, 0, 0}}, {in(30, 0), {3, 3, 3}}, {in(10, 10), {9, 9, 9}}},
+                     "Trova la chiave"));
     const Esito unione = git({"merge", "--no-edit", "loro"});
     ASSERT_EQ(unione.stato, 0) << unione.uscita << unione.errori;
     EXPECT_EQ(l_map(), livello({{in(5, 1), {1, 0, 0}}, {in(5, 3), {7, 0, 0}}, {in(5, 40), {8, 1, 2}},
-                                {in(30, 0), {3, 3, 3}}},
+                                {in(30, 0), {3, 3, 3}}, {in(10, 10), {9, 9, 9}}},
                                "Trova la chiave"));
     EXPECT_EQ(git({"status", "--porcelain"}).uscita, "");
 }
