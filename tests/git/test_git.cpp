@@ -313,6 +313,23 @@ TEST_F(Git, UnLivelloAggiuntoSuEntrambiIRami)
     EXPECT_EQ(contenuto_file(deposito.file("n.map")), livello({{in(0, 1), {1, 0, 0}}, {in(36, 0), {2, 0, 0}}}));
 }
 
+// A file named .map that is no level: the merge stops with ours in place,
+// and a diff says why it cannot show it.
+TEST_F(Git, UnFileCheNonELivelloNonSiUnisceESiDice)
+{
+    const std::string nostra = livello({{in(1, 1), {1, 0, 0}}});
+    due_rami(livello({}), nostra, std::string(9000, 'x'));
+    const Esito unione = git({"merge", "--no-edit", "loro"});
+    EXPECT_NE(unione.stato, 0);
+    EXPECT_NE(unione.errori.find("unisci_livello: l.map: la loro versione ("), std::string::npos) << unione.errori;
+    EXPECT_NE(unione.errori.find(") non sembra un livello: più di 8400 byte\n"), std::string::npos) << unione.errori;
+    EXPECT_EQ(l_map(), nostra);
+    git_ok({"merge", "--abort"});
+    const Esito diff = git({"diff", "main", "loro"});
+    EXPECT_NE(diff.stato, 0);
+    EXPECT_NE(diff.errori.find("non sembra un livello: più di 8400 byte"), std::string::npos) << diff.errori;
+}
+
 TEST_F(Git, DiffELogMostranoLaRigaCambiata)
 {
     clone_con_base(livello({{in(5, 1), {1, 0, 0}}}));
