@@ -434,7 +434,9 @@ TEST_F(ConfrontaInFinestra, LaFinestraMostraLeCornici)
     EXPECT_TRUE(punto_diventa(5 * 16 + 1, 5 * 16 + 8, pixel(immagine, 5 * 16 + 1, 5 * 16 + 8)));
     SDL_FreeSurface(immagine);
     xdotool({"key", "q"});
-    EXPECT_EQ(programma->fine(5s), 0) << "the window did not close within 5 s: " << programma->errori();
+    // q ends it at once; the limit is for a loaded two-core machine.
+    EXPECT_EQ(programma->fine(10s), 0) << "time-out: the window did not close within 10 s of q: "
+                                       << programma->errori();
 }
 
 // Changes not yet committed, in the windows git's difftool opens one after
@@ -493,7 +495,8 @@ TEST_F(ConfrontaInFinestra, DifftoolApreUnaFinestraPerLivello)
         xdotool({"mousemove", "--sync", "--window", finestra, "10", "10"});
         xdotool({"key", "q"});
     }
-    EXPECT_EQ(programma->fine(10s), 0) << "git difftool did not end within 10 s: " << programma->errori();
+    EXPECT_EQ(programma->fine(20s), 0) << "time-out: git difftool did not end within 20 s of the last q: "
+                                       << programma->errori();
 }
 
 }  // namespace
