@@ -90,7 +90,7 @@ void gia_aperto(GiornaleEditor& stato, const std::string& nome, pid_t pid, bool 
 // What has a name this session wanted for its journal, looked at and let
 // go at once: a crashed journal is the next start's to offer, and holding
 // its lock would make it look live to every other editor meanwhile.
-void guarda_di_passaggio(GiornaleEditor& stato, const std::string& nome)
+void guarda_di_passaggio(GiornaleEditor& stato, const std::string& file, const std::string& nome)
 {
     GiornaleTrovato t = cerca_giornale(nome);
     if (t.stato == Trovato::VIVO)
@@ -98,7 +98,7 @@ void guarda_di_passaggio(GiornaleEditor& stato, const std::string& nome)
     else if (t.stato == Trovato::ESTRANEO)
         estraneo(stato, nome, t.errore);
     else if (t.stato == Trovato::ABBANDONATO && !gia_detto(stato, nome))
-        scrivi_errore(stato.file + ": modifiche non salvate di una sessione interrotta (processo " +
+        scrivi_errore(file + ": modifiche non salvate di una sessione interrotta (processo " +
                       std::to_string(t.ripresa.pid) + ") in " + nome + ", offerte al prossimo avvio\n");
     rilascia_giornale(t);
 }
@@ -125,23 +125,23 @@ int annota_cambio(GiornaleEditor& stato, TipoVoce tipo, const Mappa& mappa)
 // The journal at the first of its names that nothing has, from the level
 // as last written down; `stato.nome` the name it took, or the last tried.
 // 0, or the errno of what failed.
-int crea_al_primo_nome_libero(GiornaleEditor& stato)
+int crea_al_primo_nome_libero(GiornaleEditor& stato, const std::string& file)
 {
     const OperazioniFile& os = operazioni_file();
     int errore = EEXIST;
     for (int numero = 1; numero <= NOMI_GIORNALE && errore == EEXIST; ++numero) {
-        stato.nome = nome_giornale(stato.file, numero);
+        stato.nome = nome_giornale(file, numero);
         // A name that is taken is not worth a journal written and flushed.
         struct stat info {};
         if (os.stato_nome(stato.nome.c_str(), &info) == 0) {
-            guarda_di_passaggio(stato, stato.nome);
+            guarda_di_passaggio(stato, file, stato.nome);
             continue;
         }
         errore = crea_giornale(stato.giornale, stato.nome, stato.annotato.schema, stato.annotato.obiettivo);
         if (errore == EEXIST)
-            guarda_di_passaggio(stato, stato.nome);
+            guarda_di_passaggio(stato, file, stato.nome);
     }
-    if (errore == 0 && stato.nome != nome_giornale(stato.file))
+    if (errore == 0 && stato.nome != nome_giornale(file))
         scrivi_errore("giornale delle modifiche in " + stato.nome + "\n");
     return errore;
 }
@@ -149,7 +149,7 @@ int crea_al_primo_nome_libero(GiornaleEditor& stato)
 // The journal starts from the level as last written down (`annotato`);
 // the change from it to `mappa` is its first record. It takes the place of
 // the crashed journal `sostituito`, or else the first free name.
-bool inizia(GiornaleEditor& stato, const Mappa& mappa, const GiornaleTrovato* sostituito)
+bool inizia(GiornaleEditor& stato, const std::string& file, const Mappa& mappa, const GiornaleTrovato* sostituito)
 {
     int errore = 0;
     if (sostituito != nullptr) {
@@ -157,7 +157,7 @@ bool inizia(GiornaleEditor& stato, const Mappa& mappa, const GiornaleTrovato* so
         errore = crea_giornale(stato.giornale, stato.nome, stato.annotato.schema, stato.annotato.obiettivo,
                                sostituito);
     } else {
-        errore = crea_al_primo_nome_libero(stato);
+        errore = crea_al_primo_nome_libero(stato, file);
     }
     if (errore == 0)
         errore = annota_cambio(stato, TipoVoce::MODIFICA, mappa);
@@ -236,8 +236,8 @@ bool cambiato_dalla_partenza(const std::string& file, const Ripresa& r)
 // terminal, unasked with --recupera) unless one already was, or else kept
 // as a copy. True when it was taken back, and then `esito` says whether
 // over a level another program saved since.
-bool riprendi(GiornaleEditor& stato, Mappa& mappa, Ingresso& ingresso, GiornaleTrovato& t, bool gia_ripreso,
-              Ripreso& esito)
+bool riprendi(GiornaleEditor& stato, const std::string& file, Mappa& mappa, Ingresso& ingresso, GiornaleTrovato& t,
+              bool gia_ripreso, Ripreso& esito)
 {
     const Ripresa& r = t.ripresa;
     if (!r.valido) {
@@ -249,14 +249,14 @@ bool riprendi(GiornaleEditor& stato, Mappa& mappa, Ingresso& ingresso, GiornaleT
         scarta_giornale(t);  // it holds nothing the file does not
         return false;
     }
-    std::string detto = stato.file + ": modifiche non salvate di una sessione interrotta (processo " +
+    std::string detto = file + ": modifiche non salvate di una sessione interrotta (processo " +
                         std::to_string(r.pid) + ", scritte il " + quando(t.scritto) + ")\n";
     if (r.perdute > 0)
         detto += std::to_string(r.perdute) +
                  (r.perdute == 1 ? " modifica perduta" : " modifiche perdute") + ": il giornale \xC3\xA8 danneggiato\n";
-    const bool cambiato = cambiato_dalla_partenza(stato.file, r);
+    const bool cambiato = cambiato_dalla_partenza(file, r);
     if (cambiato)
-        detto += "attenzione: " + stato.file + " cambiato sul disco dopo la sessione interrotta\n";
+        detto += "attenzione: " + file + " cambiato sul disco dopo la sessione interrotta\n";
     scrivi_errore(detto);
     if (!gia_ripreso && (stato.recupera || (ingresso.terminale &&
                                             chiedi_conferma(ingresso, "recuperare le modifiche non salvate?")))) {
@@ -270,8 +270,8 @@ bool riprendi(GiornaleEditor& stato, Mappa& mappa, Ingresso& ingresso, GiornaleT
         // Started, the new journal has taken the crashed one's place (one
         // at the old name goes once the new one is whole); not, the
         // crashed one stays, holding what this session took back.
-        const bool al_vecchio_nome = t.nome == nome_giornale_vecchio(stato.file);
-        const bool iniziato = inizia(stato, mappa, al_vecchio_nome ? nullptr : &t);
+        const bool al_vecchio_nome = t.nome == nome_giornale_vecchio(file);
+        const bool iniziato = inizia(stato, file, mappa, al_vecchio_nome ? nullptr : &t);
         if (iniziato && al_vecchio_nome)
             scarta_giornale(t);
         else
@@ -280,7 +280,7 @@ bool riprendi(GiornaleEditor& stato, Mappa& mappa, Ingresso& ingresso, GiornaleT
         scrivi_errore("modifiche recuperate, non ancora salvate\n");
         return true;
     }
-    const std::string dove = conserva(stato.file, r.schema, r.obiettivo);
+    const std::string dove = conserva(file, r.schema, r.obiettivo);
     if (dove.empty()) {
         rilascia_giornale(t);
         senza_giornale(stato, "griglia della sessione interrotta non copiata: resta il giornale " + t.nome + "\n");
@@ -293,10 +293,9 @@ bool riprendi(GiornaleEditor& stato, Mappa& mappa, Ingresso& ingresso, GiornaleT
 
 }  // namespace
 
-Ripreso esamina_giornale(GiornaleEditor& stato, Mappa& mappa, std::string_view file, Ingresso& ingresso)
+Ripreso esamina_giornale(GiornaleEditor& stato, Mappa& mappa, const std::string& file, Ingresso& ingresso)
 {
     chiudi_giornale_editor(stato);
-    stato.file = file;
     stato.annotato = mappa;
     stato.escluso = false;
     stato.recuperato = false;
@@ -337,14 +336,15 @@ Ripreso esamina_giornale(GiornaleEditor& stato, Mappa& mappa, std::string_view f
         if (stato.escluso)
             rilascia_giornale(t);
         else
-            ripreso = riprendi(stato, mappa, ingresso, t, ripreso, esito) || ripreso;
+            ripreso = riprendi(stato, file, mappa, ingresso, t, ripreso, esito) || ripreso;
     }
     if (stato.giornale.fd < 0 && !stato.escluso)
         stato.nome = nome_giornale(file);
     return esito;
 }
 
-void annota_comando(GiornaleEditor& stato, TipoVoce tipo, const Mappa& mappa, bool modificato)
+void annota_comando(GiornaleEditor& stato, const std::string& file, TipoVoce tipo, const Mappa& mappa,
+                    bool modificato)
 {
     if (stato.escluso || stato.nome.empty())
         return;
@@ -359,7 +359,7 @@ void annota_comando(GiornaleEditor& stato, TipoVoce tipo, const Mappa& mappa, bo
     if (stessa_mappa(mappa.schema, mappa.obiettivo, stato.annotato))
         return;
     if (stato.giornale.fd < 0) {
-        (void)inizia(stato, mappa, nullptr);
+        (void)inizia(stato, file, mappa, nullptr);
         return;
     }
     const std::uint32_t rinnovi = stato.giornale.rinnovi;

@@ -25,7 +25,6 @@ struct GiornaleNelGestore {
 
 struct GiornaleEditor {
     Giornale giornale;       // open while the level differs from the disk
-    std::string file;        // the level file it is beside
     std::string nome;        // its name: .NAME.giornale, or the later one it took; for messages
     Mappa annotato;          // the level as the last record left it
     bool escluso = false;    // this level keeps no journal in this session: said why
@@ -51,13 +50,15 @@ struct Ripreso {
 // of an earlier version at the old name too, with a line when the file
 // changed since that session read it; a live editor's journal, or
 // something not ours at a name, is said and left exactly as it is.
-Ripreso esamina_giornale(GiornaleEditor& stato, Mappa& mappa, std::string_view file, Ingresso& ingresso);
+Ripreso esamina_giornale(GiornaleEditor& stato, Mappa& mappa, const std::string& file, Ingresso& ingresso);
 
-// After a command that may have changed the level, or what the disk holds,
-// with the level as it is now: the change since the last call goes to the
-// journal as a record of kind `tipo` (the journal started at the first
-// one), or the journal goes once nothing is `modificato`, unsaved.
-void annota_comando(GiornaleEditor& stato, TipoVoce tipo, const Mappa& mappa, bool modificato);
+// After a command that may have changed the level, or what the level file
+// FILE holds, with the level as it is now: the change since the last call
+// goes to the journal as a record of kind `tipo` (the journal started
+// beside FILE at the first one), or the journal goes once nothing is
+// `modificato`, unsaved.
+void annota_comando(GiornaleEditor& stato, const std::string& file, TipoVoce tipo, const Mappa& mappa,
+                    bool modificato);
 
 // At a terminal, before the next prompt: what the journal holds is on the
 // disk (fdatasync).

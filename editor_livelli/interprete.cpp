@@ -156,7 +156,8 @@ void esegui_voce(Editor& editor, const VoceComando& voce, const Argomenti& argom
     else
         voce.esegui(editor, argomenti);
     if (voce.celle || voce.obiettivo || voce.file)
-        annota_comando(editor.giornale, voce.giornale, editor.mappa, livello_modificato(editor.file, editor.mappa));
+        annota_comando(editor.giornale, editor.file.nome, voce.giornale, editor.mappa,
+                       livello_modificato(editor.file, editor.mappa));
 }
 
 // What follows the command word and the one blank after it, as typed:
