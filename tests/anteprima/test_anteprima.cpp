@@ -340,11 +340,13 @@ TEST(Anteprima, FinestraInUnDisplayVero)
     // while the pointer is off the tiles. A still picture has no frame rate.
     xdotool({"mousemove", "799", "599"});
     std::string titolo;
-    for (int i = 0; i < 100 && titolo != "anteprima_livello level.map\n"; ++i) {
+    const auto scadenza = std::chrono::steady_clock::now() + LIMITE_DISEGNO;
+    while (titolo != "anteprima_livello level.map\n" && std::chrono::steady_clock::now() < scadenza) {
         std::this_thread::sleep_for(50ms);
         titolo = xdotool({"getwindowname", finestra});
     }
-    EXPECT_EQ(titolo, "anteprima_livello level.map\n");
+    EXPECT_EQ(titolo, "anteprima_livello level.map\n")
+        << "the first frame's title, waited for " << LIMITE_DISEGNO.count() << " s";
 
     // Any key but Escape and q closes it as attendi_un_tasto waits. With
     // no window manager the keys go to the window under the pointer.
