@@ -308,7 +308,13 @@ Ripreso esamina_giornale(GiornaleEditor& stato, Mappa& mappa, const std::string&
     std::vector<GiornaleTrovato> interrotti;
     for (int numero = 1; numero <= NOMI_GIORNALE + 1 && !stato.escluso; ++numero) {
         const bool vecchio = numero > NOMI_GIORNALE;
-        GiornaleTrovato t = cerca_giornale(vecchio ? nome_giornale_vecchio(file) : nome_giornale(file, numero));
+        const std::string nome = vecchio ? nome_giornale_vecchio(file) : nome_giornale(file, numero);
+        // Most names hold nothing: a look at the name costs the start-up
+        // less than a search, which holds a whole grid.
+        struct stat info {};
+        if (operazioni_file().stato_nome(nome.c_str(), &info) != 0 && errno == ENOENT)
+            continue;
+        GiornaleTrovato t = cerca_giornale(nome);
         switch (t.stato) {
         case Trovato::NESSUNO:
             break;
