@@ -28,7 +28,6 @@ constexpr std::string_view TESTO_AIUTO =
     "\t*story:\tinserisce lo scopo del livello\n"
     "\t*null:\tgenera uno schema vuoto\n";
 
-
 using Comando = void (*)(Editor&, const Argomenti&);
 
 // Where the current row goes after a command, in every outcome.
@@ -55,8 +54,9 @@ struct VoceComando {
     bool obiettivo = false;    // it may change the objective
     bool file = false;         // it reads or writes the level file: what the disk holds may change
     Storico storia = Storico::NIENTE;
-    // The journal's record of what it changed; a command that touches
-    // nothing of the above costs the journal nothing.
+    // The journal's record of a change of its cells (one of the objective
+    // alone is an objective record, of both together one level record); a
+    // command that touches nothing of the above costs the journal nothing.
     TipoVoce giornale = TipoVoce::MODIFICA;
 };
 
