@@ -278,6 +278,8 @@ bool riprendi(GiornaleEditor& stato, const std::string& file, Mappa& mappa, Ingr
             rilascia_giornale(t);
         stato.recuperato = iniziato;
         scrivi_errore("modifiche recuperate, non ancora salvate\n");
+        if (!iniziato)
+            scrivi_errore("il giornale della sessione interrotta resta in " + t.nome + ", offerto al prossimo avvio\n");
         return true;
     }
     const std::string dove = conserva(file, r.schema, r.obiettivo);

@@ -516,6 +516,35 @@ TEST_F(Giornale, RecuperaInUnoScriptNonButtaIlLavoro)
     }
 }
 
+// Work taken back where no journal of this session can be started (a
+// folder it may not write in) stays in the crashed one, and is said so.
+TEST_F(Giornale, RecuperataDoveNonSiScriveRestaNelGiornaleInterrotto)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give the crashed journal to the user that runs the editor";
+    Schema partenza{};
+    sovrapponi_immagine(partenza, come_byte(su_disco));
+    Schema dopo = partenza;
+    for (int c = 0; c < COLONNE; ++c)
+        cella(dopo, 3, c) = tripletta_in_intero({1, 2, 3});
+    const std::string interrotto =
+        intestazione_giornale(4242, 1700000000, partenza, "") + voce_celle(TipoVoce::MODIFICA, 0, partenza, dopo);
+    scrivi_file(giornale, interrotto);
+    ASSERT_EQ(::chown(giornale.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(cartella.percorso().c_str(), 0755), 0);  // root's: the editor's user may only read it
+    Avvio avvio{senza_privilegi(EDITOR_LIVELLI), "show 3\n", cartella.percorso(), {}};
+    avvio.argomenti.insert(avvio.argomenti.end(), {"--recupera", "mio.map"});
+    const Esito esito = esegui(avvio);
+    EXPECT_NE(esito.errori.find("giornale delle modifiche non tenuto: .mio.map.giornale: "s + std::strerror(EACCES) +
+                                "\nmodifiche recuperate, non ancora salvate\n"
+                                "il giornale della sessione interrotta resta in .mio.map.giornale, offerto al "
+                                "prossimo avvio\n" +
+                                riga_di("1,2,3|")),
+              std::string::npos) << esito.errori;
+    EXPECT_EQ(contenuto_file(giornale), interrotto);
+    EXPECT_EQ(cartella.voci(), 2);
+}
+
 TEST_F(Giornale, UnaCartellaCheNonLoTieneLoDiceUnaVolta)
 {
     // Without the right to write in the folder (not as root: root may).
