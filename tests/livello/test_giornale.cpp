@@ -631,10 +631,18 @@ TEST(FormatoGiornale, UnGiornaleFattoAManoSiRilegge)
     le(annullo, 11, 2);
     le(annullo, 1, 2);
     le(annullo, 0, 4);
+    // A level record: the last cell to 8 and the objective to "esci", together.
+    std::string livello_intero;
+    le(livello_intero, 1, 2);
+    le(livello_intero, CELLE - 1, 2);
+    le(livello_intero, 1, 2);
+    le(livello_intero, 8, 4);
+    livello_intero += "esci";
     const std::string voci[] = {
         voce_a_mano(1, 0, cambio),
         voce_a_mano(2, 1, annullo),
         voce_a_mano(4, 2, "prendi la chiave"),
+        voce_a_mano(5, 3, livello_intero),
     };
     std::string byte = intestazione;
     for (const std::string& voce : voci)
@@ -642,7 +650,7 @@ TEST(FormatoGiornale, UnGiornaleFattoAManoSiRilegge)
 
     Schema atteso{};
     atteso.celle[0] = 5;
-    atteso.celle[CELLE - 1] = -1;
+    atteso.celle[CELLE - 1] = 8;
     atteso.celle[10] = 1;
     atteso.celle[12] = 3;
     for (int c = 0; c < COLONNE; ++c)
@@ -652,8 +660,8 @@ TEST(FormatoGiornale, UnGiornaleFattoAManoSiRilegge)
     EXPECT_EQ(r.pid, 4242);
     EXPECT_EQ(r.inizio, 1'700'000'000);
     EXPECT_EQ(r.schema.celle, atteso.celle);
-    EXPECT_EQ(r.obiettivo, "prendi la chiave");
-    EXPECT_EQ(r.voci, 3u);
+    EXPECT_EQ(r.obiettivo, "esci");
+    EXPECT_EQ(r.voci, 4u);
     EXPECT_EQ(r.perdute, 0u);
 
     // The header alone is what the library writes for the same start.
@@ -663,17 +671,18 @@ TEST(FormatoGiornale, UnGiornaleFattoAManoSiRilegge)
     EXPECT_EQ(intestazione_giornale(4242, 1'700'000'000, iniziale, "vai"), intestazione);
 
     // One byte of the undo's checksum changed: the change stands, the undo
-    // and the objective after it are lost, and counted.
+    // and the two records after it are lost, and counted.
     std::string danneggiato = byte;
     danneggiato[intestazione.size() + voci[0].size() + voci[1].size() - 1] ^= 0x01;
     const Ripresa d = leggi_giornale(come_byte(danneggiato));
     ASSERT_TRUE(d.valido);
     Schema dopo_il_cambio = atteso;
     dopo_il_cambio.celle[11] = 2;
+    dopo_il_cambio.celle[CELLE - 1] = -1;
     EXPECT_EQ(d.schema.celle, dopo_il_cambio.celle);
     EXPECT_EQ(d.obiettivo, "vai");
     EXPECT_EQ(d.voci, 1u);
-    EXPECT_EQ(d.perdute, 2u);
+    EXPECT_EQ(d.perdute, 3u);
 
     // The header's checksum wrong: no journal at all.
     std::string senza_testa = byte;

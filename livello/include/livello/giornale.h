@@ -11,6 +11,8 @@
 //           from them whether another program changed it since.
 //   record  u8 0xD7, u8 type, u32 number (0, 1, ... after the header),
 //           u32 payload length P, P bytes, u32 crc32 of all before in it.
+//           The type: 1 a change, 2 an undo, 3 a redo, 4 an objective, 5 a
+//           level (TipoVoce).
 //           A change, undo or redo: u16 runs, then for each run u16 first
 //           cell, u16 cells, that many cell values (i32): the values it sets;
 //           a count with its top bit (0x8000) set is followed by one value,
