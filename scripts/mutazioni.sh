@@ -55,8 +55,14 @@ editor_livelli/storia.cpp ~     if (passo.tratti.empty())<NL>        return; ~  
 editor_livelli/interprete.cpp ~ {"edit", comando_edit, Riga::A_N, true} ~ {"edit", comando_edit, Riga::A_N, false} ~ an edit cannot be taken back
 editor_livelli/comandi.cpp ~ for (int riga = prima + 1; riga <= std::max(argomenti.n, riga2); ++riga) ~ for (int riga = prima + 1; riga <= riga2; ++riga) ~ box with its rows reversed fills one row
 editor_livelli/file_livello.cpp ~     dimentica_storia(); ~  ~ open keeps the old level's history
-editor_livelli/file_livello.cpp ~ (!livello.sovrascrivi || cambiato) && ~  ~ --sovrascrivi still asks
-editor_livelli/file_livello.cpp ~ (!livello.sovrascrivi || cambiato) && ~ !livello.sovrascrivi && ~ --sovrascrivi saves over another program's file unasked
+editor_livelli/file_livello.cpp ~ chiedere = !livello.sovrascrivi || cambiato; ~ chiedere = true; ~ --sovrascrivi still asks
+editor_livelli/file_livello.cpp ~ chiedere = !livello.sovrascrivi || cambiato; ~ chiedere = !livello.sovrascrivi; ~ --sovrascrivi saves over another program's file unasked
+editor_livelli/file_livello.cpp ~         if (contenuto_ora(livello.nome) == chiesto)<NL>            break; ~         break; ~ y taken for a file changed while the question waited
+editor_livelli/ciclo.cpp ~ if (sguardo_al_file(file) != Sguardo::FERMO) ~ if (sguardo_al_file(file) == Sguardo::UGUALE) ~ the reload takes a file still being written
+editor_livelli/ciclo.cpp ~ libero && dividi_livello(file.ora).intero; ~ libero; ~ the reload takes a file cut short
+editor_livelli/file_livello.cpp ~     if (ripreso.sul_cambiato) ~     if (false) ~ work taken back over a newer level saves over it unasked
+editor_livelli/giornale_editor.cpp ~         stato.annotato = esito.partenza;<NL> ~  ~ a second crash forgets the level changed after the first
+livello/giornale.cpp ~ std::string byte = g.intestazione; ~ std::string byte = intestazione_giornale(::getpid(), 0, schema, obiettivo); ~ the journal written afresh forgets the level it started from
 livello/giornale_formato.cpp ~  || !crc_giusto(b, pos, TESTA_VOCE + carico)) ~ ) ~ a journal record's crc not checked
 livello/giornale_formato.cpp ~ return static_cast<std::size_t>(ultimo - numero + 1) ~ return static_cast<std::size_t>(1) ~ a damaged journal counts one change lost, whatever follows
 livello/giornale.cpp ~ O_RDONLY | O_NOFOLLOW | O_NONBLOCK ~ O_RDONLY | O_NONBLOCK ~ a link at the journal's name is followed

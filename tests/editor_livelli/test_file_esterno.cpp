@@ -81,11 +81,12 @@ TEST_F(InPasso, SenzaModificheSiRicaricaEUndoLoToglie)
     t.digita("line 2\r");
     ASSERT_TRUE(t.attendi("input@2> "));
     salva_altrove(immagine_di_riga(3, 9));
-    // Noticed within a second at the prompt; given some slack on a busy machine.
+    // Noticed about a second after the save (two looks half a second apart,
+    // the file still between them); given slack on a busy machine.
     const auto inizio = std::chrono::steady_clock::now();
     ASSERT_TRUE(t.attendi("input@2> ", 5000ms)) << "the reload within 5 s:\n" << t.schermo() << t.errori();
     EXPECT_NE(t.errori().find("mio.map cambiato sul disco: ricaricato\n"), std::string::npos) << t.errori();
-    EXPECT_LT(std::chrono::steady_clock::now() - inizio, 3000ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - inizio, 4000ms) << "the reload came more than 4 s after the save";
     t.digita("show 3\r");
     ASSERT_TRUE(t.attendi("input@3> "));
     t.digita("undo\r");
