@@ -114,6 +114,7 @@ void imposta_file_livello(Editor& editor, std::string_view nome)
     livello.nome = nome;
     prepara_copia(editor.copia, nome);
     rilascia(t);
+    ++livello.aperture;
     ricorda_su_disco(livello, Schema{}, {});
     livello.letto = false;
     livello.guardato = false;
@@ -146,7 +147,6 @@ void comando_open(Editor& editor, const Argomenti& argomenti)
         return;
     apri_livello(editor, argomenti.seconda);
     esamina_giornale_del_livello(editor);
-    dimentica_storia(editor.storia);
 }
 
 void esamina_giornale_del_livello(Editor& editor)

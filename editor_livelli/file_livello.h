@@ -27,6 +27,6 @@ void comando_save(Editor& editor, const Argomenti& argomenti);
 // (Argomenti::letti), read already, are taken instead of reading.
 void comando_load(Editor& editor, const Argomenti& argomenti);
 // open FILE: apri_livello, after asking when changes are unsaved, then
-// what a crashed session left beside it; the history of changes is
-// forgotten.
+// what a crashed session left beside it. (The interpreter forgets the
+// history once another level is taken up.)
 void comando_open(Editor& editor, const Argomenti& argomenti);

@@ -39,8 +39,9 @@ enum class Riga {
 
 // What the history keeps of a command's run.
 enum class Storico {
-    NIENTE,    // nothing: the command keeps or forgets the history itself, or changes nothing
-    REGISTRA,  // what it changed of the cells and the objective it may touch, as one step
+    NIENTE,     // nothing: the command changes nothing, or moves through the history itself
+    REGISTRA,   // what it changed of the cells and the objective it may touch, as one step
+    DIMENTICA,  // nothing at all once it has taken up another level file: undo cannot reach across
 };
 
 // A command word and every effect of running it: what it may touch, what
@@ -90,9 +91,9 @@ constexpr VoceComando COMANDI[] = {
     {.parola = "undo", .esegui = comando_undo, .celle = true, .obiettivo = true, .giornale = TipoVoce::ANNULLA},
     {.parola = "redo", .esegui = comando_redo, .celle = true, .obiettivo = true, .giornale = TipoVoce::RIPRISTINA},
     // The second word is a file name, so no row test: "open 40.map" opens
-    // 40.map. A new level forgets the history, so there is nothing to record.
+    // 40.map. Another level forgets the history; a refused one keeps it.
     {.parola = "open", .esegui = comando_open, .riga = Riga::RESTA, .numero = false, .celle = true,
-     .obiettivo = true, .file = true},
+     .obiettivo = true, .file = true, .storia = Storico::DIMENTICA},
     // story's text is the rest of the line, no row: "story 40 coins" is an
     // objective, and the row stays, as for open.
     {.parola = "story", .esegui = comando_story, .riga = Riga::RESTA, .numero = false, .obiettivo = true,
@@ -151,10 +152,13 @@ void esegui_registrando(Editor& editor, const VoceComando& voce, const Argomenti
 // then the journal's record, as its entry says.
 void esegui_voce(Editor& editor, const VoceComando& voce, const Argomenti& argomenti)
 {
+    const unsigned aperture = editor.file.aperture;
     if (voce.storia == Storico::REGISTRA)
         esegui_registrando(editor, voce, argomenti);
     else
         voce.esegui(editor, argomenti);
+    if (voce.storia == Storico::DIMENTICA && editor.file.aperture != aperture)
+        dimentica_storia(editor.storia);
     if (voce.celle || voce.obiettivo || voce.file)
         annota_comando(editor.giornale, editor.file.nome, voce.giornale, editor.mappa,
                        livello_modificato(editor.file, editor.mappa));

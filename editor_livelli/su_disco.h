@@ -16,6 +16,7 @@ struct FileLivello {
     Mappa su_disco;                   // the level it holds, as last saved or loaded; the hang-up handler reads it
     std::string nome = NOME_LIVELLO;  // the level file save, load and open use; changed with the closing signals held off
     bool sovrascrivi = false;         // --sovrascrivi: the overwrite question is answered yes unasked
+    unsigned aperture = 0;            // level files taken up so far (imposta_file_livello): each is another level
     // The file's bytes as this editor last read or wrote them.
     bool letto = false;               // `byte` and `esiste` hold something: it was read or written
     std::string byte;                 // what it held then
