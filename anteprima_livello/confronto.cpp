@@ -6,7 +6,7 @@
 #include <span>
 #include <sys/stat.h>
 
-#include "disegno.h"
+#include "griglia.h"
 #include "livello/lettura.h"
 #include "livello/obiettivo.h"
 #include "messaggi.h"
