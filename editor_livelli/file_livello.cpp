@@ -21,7 +21,7 @@
 namespace {
 
 // The file's bytes, read, as the grid and objective: load's second half.
-void carica(Editor& editor, const std::string& letti, bool troncato);
+void carica(Editor& editor, const std::string& letti, bool troncato, const struct stat* letto_da = nullptr);
 
 // Opening must never wait: a FIFO without its other end would hang open()
 // for ever. The write itself then blocks as usual.
@@ -197,12 +197,14 @@ void comando_load(Editor& editor, const Argomenti& argomenti)
         scrivi_errore(forma_perror(letto.aperto ? "errore lettura file" : "errore apertura file", letto.errore));
         return;
     }
-    carica(editor, letto.byte, letto.troncato);
+    // The file read is the one whose bytes these are: looked up by name
+    // afterwards, it could be another program's, renamed in meanwhile.
+    carica(editor, letto.byte, letto.troncato, S_ISREG(letto.stato.st_mode) ? &letto.stato : nullptr);
 }
 
 namespace {
 
-void carica(Editor& editor, const std::string& letti, bool troncato)
+void carica(Editor& editor, const std::string& letti, bool troncato, const struct stat* letto_da)
 {
     FileLivello& livello = editor.file;
     const LivelloDiviso diviso = dividi_file(livello, letti, troncato);
@@ -219,7 +221,7 @@ void carica(Editor& editor, const std::string& letti, bool troncato)
     assegna_mappa(editor.mappa, caricato, diviso.obiettivo);
     ricorda_su_disco(livello, su_disco, diviso.obiettivo);
     rilascia(t);
-    ricorda_contenuto(livello, letti, true);
+    ricorda_contenuto(livello, letti, true, letto_da);
 }
 
 }  // namespace

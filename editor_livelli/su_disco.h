@@ -37,9 +37,9 @@ void ricorda_su_disco(FileLivello& file, const Schema& schema, std::string_view 
 bool livello_modificato(const FileLivello& file, const Mappa& mappa);
 
 // What the file holds after this editor read or wrote it (`esiste` false:
-// there was no such file yet). `scritto`, after a save, is the file
-// written, as its descriptor said: without it the file is looked at by
-// name, which after a save could be another program's, renamed in since.
+// there was no such file yet). `scritto`, after a save or a load, is the
+// file written or read, as its descriptor said: without it the file is
+// looked at by name, which could be another program's, renamed in since.
 void ricorda_contenuto(FileLivello& file, std::string_view byte, bool esiste,
                        const struct stat* scritto = nullptr);
 

@@ -108,6 +108,7 @@ int apri_per_leggere(const char* nome, const ModoLettura& modo, FileLetto& letto
         return -1;
     }
     lunghezza = info.st_size;
+    letto.stato = info;
     if (S_ISREG(info.st_mode))
         return fd;  // O_NONBLOCK means nothing to a regular file
     int da_leggere = -1;

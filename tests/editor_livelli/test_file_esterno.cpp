@@ -230,6 +230,49 @@ TEST_F(InPasso, UnSalvataggioAltruiDuranteIlProprioNonAcceca)
     EXPECT_TRUE(contenuto_file(file) == altrui) << "mio.map no longer holds the other program's level";
 }
 
+// The same race at a load: another program renames its level in after the
+// editor read the old one and before the load is over (strace holds the
+// close of the file read back three seconds). The file at the name is not
+// the one read, and the next save says so and asks, even with --sovrascrivi.
+TEST_F(InPasso, UnSalvataggioAltruiDuranteUnCaricamentoNonAcceca)
+{
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    const std::string altrui = immagine_di_riga(7, 9);
+    const std::string traccia = cartella.file("traccia");
+    std::atomic<bool> fatto{false};
+    std::string perche;
+    std::thread altro([&] {
+        // strace writes "close(FD" as the held close begins; the first is
+        // the start's own look at the level, the second the load's.
+        const auto scadenza = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < scadenza) {
+            const std::string righe = contenuto_file(traccia);
+            const auto prima = righe.find("close(");
+            if (prima != std::string::npos && righe.find("close(", prima + 1) != std::string::npos) {
+                salva_altrove(altrui);
+                fatto = true;
+                return;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        perche = "time-out: the editor's load did not close mio.map within 60 s";
+    });
+    Avvio avvio{{"/usr/bin/strace", "-qq", "-o", traccia, "-P", file, "-e", "trace=close", "-e",
+                 "inject=close:delay_exit=3000000", EDITOR_LIVELLI, "--sovrascrivi", "mio.map"},
+                "load\nsave\nn\n",
+                cartella.percorso(),
+                {}};
+    avvio.limite = 120s;
+    const Esito esito = esegui(avvio);
+    altro.join();
+    ASSERT_TRUE(fatto) << perche << "\n" << esito.errori;
+    EXPECT_NE(esito.errori.find("attenzione: mio.map cambiato sul disco\nfile gi\xC3\xA0 esistente\n"),
+              std::string::npos)
+        << esito.errori;
+    EXPECT_TRUE(contenuto_file(file) == altrui) << "mio.map no longer holds the other program's level";
+}
+
 // Writers that are not atomic leave the file empty, short or half old for
 // a while; the editor, with nothing unsaved, takes only the whole level
 // once it is still, as one step, and has no unsaved work after it.

@@ -17,7 +17,9 @@
 //   On failure `byte` is empty and `errore` holds errno; `aperto` tells a
 //   file that could not be opened (false) from one that failed while read.
 //   `troncato` says the file goes on past `massimo` (one byte more is read
-//   to know it).
+//   to know it). `stato` is the opened file's own, taken before the read, so
+//   a file renamed over the name meanwhile is not taken for the one read,
+//   and a write during the read leaves it older than the file.
 //
 // leggi_livello(nome, schema, fifo)
 //   The level file as the preview and the converter read it: at most
@@ -30,6 +32,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/stat.h>
 
 #include "livello/schema.h"
 #include "livello/trasferimento.h"
@@ -47,6 +50,7 @@ struct FileLetto {
     int errore = 0;          // 0, or the errno of what failed
     bool aperto = false;     // the file opened (also when the read failed)
     bool troncato = false;   // the file goes on past `massimo`
+    struct stat stato {};    // the file as opened, before any byte was read: whose bytes these are
 };
 
 FileLetto leggi_file(const char* nome, const ModoLettura& modo);
