@@ -17,17 +17,17 @@ editor_livelli/file_livello.cpp ~ modi | O_NONBLOCK, 0666 ~ modi | O_NONBLOCK, 0
 livello/scrittura_sul_posto.cpp ~     if (salvati >= 0) { ~     if (false) { ~ failed overwrite: old bytes not put back
 editor_livelli/file_livello.cpp ~         scrivi_errore(forma_perror("errore scrittura file", errore)); ~         (void)errore; ~ dropped report of a failed write
 editor_livelli/file_livello.cpp ~ letto.aperto ? "errore lettura file" ~ false ? "errore lettura file" ~ a failed read reported as a failed open
-editor_livelli/risposte.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
-editor_livelli/copia_hup.cpp ~ const bool uguale = memcmp( ~ const bool uguale = false && memcmp( ~ hang-up copy written without changes
+editor_livelli/ingresso.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
+editor_livelli/copia_hup.cpp ~     if (memcmp(&ora.schema, &su_disco.schema ~     if (false && memcmp(&ora.schema, &su_disco.schema ~ hang-up copy written without changes
 livello/copia_da_gestore.cpp ~     (void)os.cancella(spazio.temporaneo);<NL>    return false; ~     return false; ~ hang-up copy: a failed temporary left behind
 editor_livelli/copia_hup.cpp ~ if (copia_da_gestore(copia.in_casa, ~ if (false) ~ hang-up copy: no fall-back to the home folder
 livello/scrittura_sul_posto.cpp ~     if (errore != 0 && da_togliere) ~     if (false) ~ a failed save of a new file leaves it torn
 livello/copia_da_gestore.cpp ~     if (!destinazione.nome_proprio) { ~     if (true) { ~ a copy at home replaces another rescue
 livello/copia_da_gestore.cpp ~         return info.st_mode & 0666; ~         return 0666; ~ a private level's copy readable by all
-editor_livelli/copia_hup.cpp ~ {SIGHUP, SIGTERM, SIGQUIT, SIGPIPE}) ~ {SIGHUP, SIGTERM}) ~ a closed output or Ctrl-\ leaves no copy
-editor_livelli/file_livello.cpp ~     Schema caricato = schema;<NL>    sovrapponi_immagine(caricato, byte); ~     sovrapponi_immagine(schema, byte);<NL>    Schema caricato = schema; ~ load lays the file over the grid in place, where a hang-up sees it half done
-editor_livelli/terminale_ingresso.cpp ~ if (!sessione.ingresso.terminale || (errore != 0 && errore != EIO)) ~ if (!sessione.ingresso.terminale || errore != 0) ~ a closed terminal's failed read taken for the end of a script
-editor_livelli/file_livello.cpp ~     ricorda_su_disco(schema, obiettivo); ~     (void)0; ~ a save not remembered as saved
+editor_livelli/chiusura.cpp ~ {SIGHUP, SIGTERM, SIGQUIT, SIGPIPE}) ~ {SIGHUP, SIGTERM}) ~ a closed output or Ctrl-\ leaves no copy
+editor_livelli/file_livello.cpp ~     Schema caricato = editor.mappa.schema;<NL>    sovrapponi_immagine(caricato, byte); ~     sovrapponi_immagine(editor.mappa.schema, byte);<NL>    Schema caricato = editor.mappa.schema; ~ load lays the file over the grid in place, where a hang-up sees it half done
+editor_livelli/ingresso.cpp ~ if (!ingresso.terminale || (errore != 0 && errore != EIO)) ~ if (!ingresso.terminale || errore != 0) ~ a closed terminal's failed read taken for the end of a script
+editor_livelli/file_livello.cpp ~     ricorda_su_disco(editor.file, mappa.schema, mappa.obiettivo); ~     (void)0; ~ a save not remembered as saved
 editor_livelli/main.cpp ~     std::signal(SIGXFSZ, SIG_IGN); ~  ~ the file-size limit kills the editor
 livello/lettura.cpp ~ + BLOCCO, modo.massimo) ~ , modo.massimo) ~ a file read whole held twice over
 livello/lettura.cpp ~         errore = passato ? 0 : ENXIO; ~         errore = 0; ~ a FIFO without a writer read as an empty file
@@ -37,24 +37,24 @@ livello/schema.cpp ~ const std::size_t spostamento = 8 * (j % 4); ~ const std::s
 editor_livelli/testo.cpp ~         return std::numeric_limits<std::int32_t>::max(); ~         return 0; ~ number reader: no clamp at the top
 editor_livelli/testo.cpp ~ return c == ' ' || (c >= '\t' && c <= '\r'); ~ return c == ' '; ~ number reader: only blanks skipped
 editor_livelli/interprete.cpp ~ if (n < 0 || n >= RIGHE) { ~ if (n < 0 || n > RIGHE) { ~ row test: wrong bound
-editor_livelli/interprete.cpp ~ {"add", comando_add, Riga::RESTA, true} ~ {"add", comando_add, Riga::A_N, true} ~ add moves the current row
+editor_livelli/interprete.cpp ~ {.parola = "add", .esegui = comando_add, .riga = Riga::RESTA, ~ {.parola = "add", .esegui = comando_add, .riga = Riga::A_N, ~ add moves the current row
 editor_livelli/interprete.cpp ~ (riga.size() == 4 || riga[4] == ' ') ~ (riga.size() >= 4) ~ help test: "helpme" is help
 editor_livelli/interprete.cpp ~     return 0; ~     return riga_corrente; ~ unrecognised word keeps the row
 editor_livelli/comandi.cpp ~     for (int colonna = 0; colonna < COLONNE; ++colonna)<NL>        cella(schema, argomenti.n, colonna) = valore; ~     for (int colonna = 0; colonna < COLONNE - 1; ++colonna)<NL>        cella(schema, argomenti.n, colonna) = valore; ~ fill misses the last column
 editor_livelli/comandi.cpp ~         p = scrivi_byte(p, t.a); ~         p = scrivi_byte(p, t.b); ~ show: a swapped for b
 editor_livelli/comandi.cpp ~ testo.remove_prefix(fine == std::string_view::npos ? testo.size() : fine + 1); ~ testo.remove_prefix(fine == std::string_view::npos ? testo.size() : fine + 2); ~ edit: groups misread
-editor_livelli/comandi.cpp ~     assegna_schema(schema, Schema{}); ~     cella(schema, 0, 0) = 0; ~ null clears one cell
-editor_livelli/risposte.cpp ~ return ingresso.terminale && c == '\r' ? '\n' : c; ~ return c; ~ typed-ahead answer: CR is no line end
-editor_livelli/coda_ingresso.cpp ~ const std::size_t fine = riga.find_first_of("\n\r"); ~ const std::size_t fine = std::string::npos; ~ a paste runs only its first line
-editor_livelli/risposte.cpp ~         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {<NL>            attendi_ingresso(); ~         } else if (false) {<NL>            attendi_ingresso(); ~ non-blocking input read as its end
+editor_livelli/comandi.cpp ~     assegna_schema(editor.mappa.schema, Schema{}); ~     cella(editor.mappa.schema, 0, 0) = 0; ~ null clears one cell
+editor_livelli/ingresso.cpp ~ return ingresso.terminale && c == '\r' ? '\n' : c; ~ return c; ~ typed-ahead answer: CR is no line end
+editor_livelli/ingresso.cpp ~ const std::size_t fine = riga.find_first_of("\n\r"); ~ const std::size_t fine = std::string::npos; ~ a paste runs only its first line
+editor_livelli/ingresso.cpp ~         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {<NL>            attendi_ingresso(); ~         } else if (false) {<NL>            attendi_ingresso(); ~ non-blocking input read as its end
 editor_livelli/ingresso.cpp ~             ingresso.annullata = true; ~             ingresso.annullata = false; ~ Ctrl-C runs the line typed so far
-editor_livelli/interprete.cpp ~     if (!ingresso_da_terminale() || ingresso_perduto() || !livello_modificato(schema)) ~     if (!ingresso_da_terminale() || ingresso_perduto() || (livello_modificato(schema) && false)) ~ quit asks even with nothing unsaved
+editor_livelli/interprete.cpp ~     if (!ingresso.terminale || ingresso.perduto || !livello_modificato(editor.file, editor.mappa)) ~     if (!ingresso.terminale || ingresso.perduto || (livello_modificato(editor.file, editor.mappa) && false)) ~ quit asks even with nothing unsaved
 editor_livelli/storia.cpp ~     storia.passi.resize(storia.fatti); ~  ~ a new change keeps the undone ones in the list
 editor_livelli/storia.h ~ PASSI_MASSIMI = 1000 ~ PASSI_MASSIMI = 999 ~ fewer than 1,000 changes taken back
 editor_livelli/storia.cpp ~     if (passo.tratti.empty())<NL>        return; ~  ~ a command that changed nothing is a step
-editor_livelli/interprete.cpp ~ {"edit", comando_edit, Riga::A_N, true} ~ {"edit", comando_edit, Riga::A_N, false} ~ an edit cannot be taken back
+editor_livelli/interprete.cpp ~ {.parola = "edit", .esegui = comando_edit, .celle = true, .storia = Storico::REGISTRA} ~ {.parola = "edit", .esegui = comando_edit, .celle = true} ~ an edit cannot be taken back
 editor_livelli/comandi.cpp ~ for (int riga = prima + 1; riga <= std::max(argomenti.n, riga2); ++riga) ~ for (int riga = prima + 1; riga <= riga2; ++riga) ~ box with its rows reversed fills one row
-editor_livelli/file_livello.cpp ~     dimentica_storia(); ~  ~ open keeps the old level's history
+editor_livelli/interprete.cpp ~         dimentica_storia(editor.storia); ~         (void)0; ~ open keeps the old level's history
 editor_livelli/file_livello.cpp ~ chiedere = !livello.sovrascrivi || cambiato; ~ chiedere = true; ~ --sovrascrivi still asks
 editor_livelli/file_livello.cpp ~ chiedere = !livello.sovrascrivi || cambiato; ~ chiedere = !livello.sovrascrivi; ~ --sovrascrivi saves over another program's file unasked
 editor_livelli/file_livello.cpp ~         if (contenuto_ora(livello.nome) == chiesto)<NL>            break; ~         break; ~ y taken for a file changed while the question waited
@@ -75,7 +75,7 @@ editor_livelli/giornale_editor.cpp ~ numero <= NOMI_GIORNALE && errore == EEXIST
 editor_livelli/giornale_editor.cpp ~ stato.recuperato && stato.giornale.fd >= 0 ~ false ~ work taken back is thrown away at a script's end
 editor_livelli/chiusura.cpp ~         togli_giornale_dal_gestore(protetto->giornale.gestore); ~         (void)0; ~ a written hang-up copy leaves the journal
 editor_livelli/ciclo.cpp ~             giornale_su_disco(editor.giornale); ~             (void)0; ~ a typed change not flushed before the prompt
-editor_livelli/file_esterno.cpp ~         registra_modifica(prima, *visto.seguito); ~  ~ a reload that undo cannot take back
+editor_livelli/interprete.cpp ~     esegui_voce(editor, *trova_comando("load"), argomenti); ~     comando_load(editor, argomenti); ~ a reload that undo cannot take back
 anteprima_livello/finestra.cpp ~     titolo.non_salvato = segui_giornali(seguito.percorso, ripresa); ~     titolo.non_salvato = false; ~ the preview ignores a live editor's journal
 editor_livelli/ciclo.cpp ~ !e_commento(linea)) { ~ true) { ~ comments enter the line history
 editor_livelli/ciclo.cpp ~ if (!std::isdigit(static_cast<unsigned char>(linea[0]))) ~ if (true) ~ digit-first lines run
@@ -139,11 +139,11 @@ converti_livello/scrittura.cpp ~ for (const char* nome : tessere_mancanti(cartel
 converti_livello/da_tmx.cpp ~     if (!lettura.riuscita) ~     if (false) ~ a bad map converted all the same
 converti_livello/decodifica.cpp ~         if (uguali > 0)<NL>            return false; ~  ~ base64 data after the padding taken
 converti_livello/scrittura.cpp ~ esito.acl == 0         ? "gli attributi estesi" ~ esito.acl == 0         ? "l'ACL" ~ a lost attribute said to be the ACL
-editor_livelli/file_livello.cpp ~ byte_del_livello(schema, obiettivo) ~ byte_del_livello(schema, {}) ~ save drops the objective
-editor_livelli/file_livello.cpp ~     imposta_obiettivo(diviso.obiettivo); ~  ~ load keeps the objective the file does not have
+editor_livelli/file_livello.cpp ~ byte_del_livello(mappa.schema, mappa.obiettivo) ~ byte_del_livello(mappa.schema, {}) ~ save drops the objective
+editor_livelli/file_livello.cpp ~     assegna_mappa(editor.mappa, caricato, diviso.obiettivo); ~     assegna_schema(editor.mappa.schema, caricato); ~ load keeps the objective the file does not have
 livello/obiettivo.cpp ~     if (altro_dopo) { ~     if (false && altro_dopo) { ~ a file longer than any level read as one
-editor_livelli/storia.cpp ~     imposta_obiettivo(dopo ? passo.obiettivo->dopo : passo.obiettivo->prima); ~  ~ undo leaves the objective as it is
-editor_livelli/su_disco.cpp ~ != 0 || obiettivo_modificato(); ~ != 0; ~ an objective not saved is no unsaved work
+editor_livelli/storia.cpp ~     assegna_mappa(mappa, nuovo, dopo ? passo.obiettivo->dopo : passo.obiettivo->prima); ~     assegna_schema(mappa.schema, nuovo); ~ undo leaves the objective as it is
+editor_livelli/su_disco.cpp ~     return !stessa_mappa(mappa.schema, mappa.obiettivo, file.su_disco); ~     return std::memcmp(&mappa.schema, &file.su_disco.schema, sizeof mappa.schema) != 0; ~ an objective not saved is no unsaved work
 editor_livelli/copia_hup.cpp ~ return DIMENSIONE_IMMAGINE + quanti; ~ return DIMENSIONE_IMMAGINE; ~ the hang-up copy without the objective
 editor_livelli/obiettivo_livello.cpp ~ if (verifica.difetto != DifettoObiettivo::nessuno) { ~ if (false) { ~ story takes any text for an objective
 editor_livelli/obiettivo_livello.cpp ~ obiettivo_visibile(obiettivo) + '\n' ~ obiettivo + '\n' ~ story sends control characters to the terminal
