@@ -196,7 +196,9 @@ PY
         sopravvissute=$((sopravvissute + 1))
     elif ! cmake --build "$copia/build/ci" -j "$(nproc)" >/dev/null 2>&1; then
         esito="no build"
-    elif ctest --test-dir "$copia/build/ci" -j "$(nproc)" -E configurazioni --timeout 300 >/dev/null 2>&1; then
+    # Its input is not the list: a planted fault may leave a program reading
+    # standard input, which would eat the faults still to plant.
+    elif ctest --test-dir "$copia/build/ci" -j "$(nproc)" -E configurazioni --timeout 300 >/dev/null 2>&1 </dev/null; then
         esito=SURVIVED
         sopravvissute=$((sopravvissute + 1))
     else
