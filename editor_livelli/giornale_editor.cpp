@@ -159,6 +159,10 @@ bool inizia(GiornaleEditor& stato, const std::string& file, const Mappa& mappa, 
     } else {
         errore = crea_al_primo_nome_libero(stato, file);
     }
+    // A folder without unnamed files: a session killed as it started its
+    // journal here, leaving no journal, left its temporary.
+    if (errore == 0 && stato.giornale.con_nome)
+        (void)togli_temporanei_morti(file);
     if (errore == 0)
         errore = annota_cambio(stato, TipoVoce::MODIFICA, mappa);
     if (errore != 0) {
@@ -338,6 +342,10 @@ Ripreso esamina_giornale(GiornaleEditor& stato, Mappa& mappa, const std::string&
             break;
         }
     }
+    // A killed session's journal stays unheld, so only beside one can that
+    // session have left the new file it was putting in its place.
+    if (!interrotti.empty())
+        (void)togli_temporanei_morti(file);
     bool ripreso = false;
     Ripreso esito;
     for (GiornaleTrovato& t : interrotti) {

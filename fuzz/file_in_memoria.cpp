@@ -318,6 +318,20 @@ int collega(int, const char*)
     return -1;
 }
 
+// The files whose folder, as cartella_di names it, is CARTELLA.
+int nomi_cartella(const char* cartella, void (*ciascuno)(const char* nome, void* dati), void* dati)
+{
+    for (const auto& [nome, file] : files) {
+        const std::size_t barra = nome.rfind('/');
+        const std::string_view sua = barra == std::string::npos ? std::string_view(".")
+                                     : barra == 0                ? std::string_view("/")
+                                                                 : std::string_view(nome).substr(0, barra);
+        if (sua == cartella)
+            ciascuno(nome.c_str() + (barra == std::string::npos ? 0 : barra + 1), dati);
+    }
+    return 0;
+}
+
 const OperazioniFile MEMORIA = {
     .apri = apri,
     .chiudi = chiudi,
@@ -343,6 +357,7 @@ const OperazioniFile MEMORIA = {
     .blocca = blocca,
     .rinomina_esclusiva = rinomina_esclusiva,
     .collega = collega,
+    .nomi_cartella = nomi_cartella,
 };
 
 }  // namespace

@@ -19,16 +19,16 @@
 namespace {
 
 constexpr std::size_t SUFFISSO = 7;  // ".XXXXXX", or the six characters after the root's own dot
+constexpr std::string_view CIFRE = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 // Six random characters at `caratteri`, a new draw for each attempt.
 // Async-signal-safe: getrandom is a bare system call.
 void a_caso(char* caratteri, int tentativo)
 {
-    static constexpr char CIFRE[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     unsigned char caso[SUFFISSO - 1] = {};
     (void)!::getrandom(caso, sizeof caso, GRND_NONBLOCK);
     for (std::size_t i = 0; i < sizeof caso; ++i)
-        caratteri[i] = CIFRE[(caso[i] + static_cast<unsigned>(tentativo)) % (sizeof CIFRE - 1)];
+        caratteri[i] = CIFRE[(caso[i] + static_cast<unsigned>(tentativo)) % CIFRE.size()];
 }
 
 bool stesso_file(const std::string& nome, dev_t dispositivo, ino_t inode)
@@ -59,15 +59,6 @@ int metti_al_posto(const std::string& temporaneo, const std::string& bersaglio, 
     if (os.stato_nome(bersaglio.c_str(), &info) == 0)
         return EEXIST;
     return os.rinomina(temporaneo.c_str(), bersaglio.c_str()) == 0 ? 0 : errno;
-}
-
-// The temporary's root beside BERSAGLIO: its folder, a dot when hidden,
-// its last component cut so that the whole name fits NAME_MAX, a dot.
-std::string radice_accanto(const std::string& bersaglio, bool punto)
-{
-    std::string base(dividi_percorso(bersaglio).nome);
-    base.resize(std::min(base.size(), std::size_t{NAME_MAX} - (punto ? 1 : 0) - SUFFISSO));
-    return cartella_di(bersaglio) + (punto ? "/." : "/") + base + ".";
 }
 
 // Writes, flushes and puts the temporary in place; on failure it is
@@ -212,6 +203,19 @@ int crea_temporaneo(std::string_view radice, int modi, mode_t permessi, char* no
     return -1;
 }
 
+std::string radice_accanto(const std::string& bersaglio, bool punto)
+{
+    std::string base(dividi_percorso(bersaglio).nome);
+    base.resize(std::min(base.size(), std::size_t{NAME_MAX} - (punto ? 1 : 0) - SUFFISSO));
+    return cartella_di(bersaglio) + (punto ? "/." : "/") + base + ".";
+}
+
+bool e_temporaneo(std::string_view voce, std::string_view radice)
+{
+    return voce.size() == radice.size() + SUFFISSO - 1 && voce.starts_with(radice) &&
+           voce.find_first_not_of(CIFRE, radice.size()) == std::string_view::npos;
+}
+
 int sincronizza_cartella(const char* cartella)
 {
     const OperazioniFile& os = operazioni_file();
@@ -248,6 +252,7 @@ Scritto scrivi_accanto(const std::string& bersaglio, std::string_view byte, cons
         }
         temporaneo.pop_back();  // the NUL
         esito = scrivi_e_metti(fd, temporaneo, bersaglio, byte, come);
+        esito.con_nome = true;
     }
     if (esito.errore == 0)
         esito.cartella = sincronizza_cartella(cartella_di(bersaglio).c_str());

@@ -9,6 +9,15 @@
 //   `spazio` bytes (RADICE's length and 7 at least). The descriptor, or -1
 //   with errno set. Async-signal-safe: getrandom, open.
 //
+// radice_accanto(bersaglio, punto)
+//   The root of the temporaries scrivi_accanto makes for BERSAGLIO: its
+//   folder, a slash, a dot when `punto`, BERSAGLIO's last component cut so
+//   the whole name fits NAME_MAX, a dot.
+// e_temporaneo(voce, radice)
+//   Whether the last component VOCE is exactly a temporary's of the root
+//   RADICE (radice_accanto's last component): RADICE and six of the
+//   characters crea_temporaneo draws from, nothing more.
+//
 // sincronizza_cartella(cartella)
 //   Flushes the folder CARTELLA (a name to open: "." for the working
 //   directory), so a rename in it is on the disk: 0, or the errno of the
@@ -33,7 +42,7 @@
 //   replacement at a temporary name it is renamed from at once), so a
 //   crash meanwhile, kill -9 too, leaves nothing; where the file system or
 //   the system has no such file (or no /proc to name it by), the named
-//   temporary as above. Kept open, an unnamed file is opened again by its
+//   temporary as above (`con_nome`). Kept open, an unnamed file is opened again by its
 //   new name for its writes (`fd`), the first descriptor kept for the lock
 //   alone (`blocco`): the kernel tells a folder's watchers of a write
 //   through the name the descriptor was opened by, and an unnamed file's
@@ -50,6 +59,8 @@
 #include <sys/types.h>
 
 int crea_temporaneo(std::string_view radice, int modi, mode_t permessi, char* nome, std::size_t spazio);
+std::string radice_accanto(const std::string& bersaglio, bool punto);
+bool e_temporaneo(std::string_view voce, std::string_view radice);
 int sincronizza_cartella(const char* cartella);
 
 enum class Posa { SOSTITUISCE, MAI_SOPRA, SOPRA_QUESTO };
@@ -72,6 +83,7 @@ struct Scritto {
     int cartella = 0;  // the folder's flush after the rename: 0, or its errno
     int fd = -1;       // with `blocca`, the new file, open and locked
     int blocco = -1;   // with `blocca`, when not -1, the descriptor that holds the lock (fd then only writes)
+    bool con_nome = false;  // written under a named temporary: the system had no unnamed file for it
 };
 
 Scritto scrivi_accanto(const std::string& bersaglio, std::string_view byte, const ComeScrivere& come);

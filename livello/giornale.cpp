@@ -8,8 +8,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
 #include "accanto.h"
+#include "livello/percorso.h"
 #include "livello/sistema.h"
 #include "livello/trasferimento.h"
 
@@ -117,6 +119,7 @@ int scrivi_al_posto(Giornale& g, const std::string& nome, const std::string& byt
     g.voci = voci;
     g.da_sincronizzare = false;
     ++g.rinnovi;
+    g.con_nome = scritto.con_nome;
     return 0;
 }
 
@@ -282,6 +285,48 @@ void lascia_giornale(Giornale& g)
 {
     chiudi_descrittori(g);
     g = Giornale{};
+}
+
+int togli_temporanei_morti(const std::string& file_livello)
+{
+    const OperazioniFile& os = operazioni_file();
+    struct Cerca {
+        std::vector<std::string> radici;  // last components
+        std::vector<std::string> trovati;
+    } cerca;
+    for (int numero = 1; numero <= NOMI_GIORNALE + 1; ++numero) {
+        const std::string nome =
+            numero > NOMI_GIORNALE ? nome_giornale_vecchio(file_livello) : nome_giornale(file_livello, numero);
+        cerca.radici.emplace_back(dividi_percorso(radice_accanto(nome, false)).nome);
+    }
+    const std::string cartella = cartella_di(file_livello);
+    // Gathered first: nothing is removed while the folder is being read.
+    (void)os.nomi_cartella(
+        cartella.c_str(),
+        [](const char* voce, void* dati) {
+            auto& c = *static_cast<Cerca*>(dati);
+            for (const std::string& radice : c.radici)
+                if (e_temporaneo(voce, radice)) {
+                    c.trovati.emplace_back(voce);
+                    return;
+                }
+        },
+        &cerca);
+    int tolti = 0;
+    for (const std::string& voce : cerca.trovati) {
+        const std::string nome = cartella + "/" + voce;
+        struct stat info {};
+        int errore = 0;
+        const int fd = apri_per_guardare(nome, info, errore);
+        if (fd < 0)
+            continue;
+        // Held, it is a live editor's, about to become its journal.
+        if (os.blocca(fd, LOCK_EX | LOCK_NB) == 0 && stesso_file(nome, info.st_dev, info.st_ino) &&
+            os.cancella(nome.c_str()) == 0)
+            ++tolti;
+        os.chiudi(fd);
+    }
+    return tolti;
 }
 
 int scrivi_senza_sostituire(const std::string& nome, std::string_view byte, mode_t permessi)

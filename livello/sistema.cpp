@@ -3,7 +3,10 @@
 
 #include <acl/libacl.h>
 #include <attr/libattr.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -51,6 +54,23 @@ int collega(int fd, const char* nome)
     return ::linkat(AT_FDCWD, proprio, AT_FDCWD, nome, AT_SYMLINK_FOLLOW);
 }
 
+int nomi_cartella(const char* cartella, void (*ciascuno)(const char* nome, void* dati), void* dati)
+{
+    DIR* d = ::opendir(cartella);
+    if (d == nullptr)
+        return -1;
+    errno = 0;
+    while (const struct dirent* voce = ::readdir(d)) {
+        if (std::strcmp(voce->d_name, ".") != 0 && std::strcmp(voce->d_name, "..") != 0)
+            ciascuno(voce->d_name, dati);
+        errno = 0;
+    }
+    const int errore = errno;
+    ::closedir(d);
+    errno = errore;
+    return errore == 0 ? 0 : -1;
+}
+
 const OperazioniFile SISTEMA = {
     .apri = apri,
     .chiudi = ::close,
@@ -76,6 +96,7 @@ const OperazioniFile SISTEMA = {
     .blocca = ::flock,
     .rinomina_esclusiva = rinomina_esclusiva,
     .collega = collega,
+    .nomi_cartella = nomi_cartella,
 };
 
 const OperazioniFile* in_uso = &SISTEMA;

@@ -3,10 +3,12 @@
 // writing through what someone planted at its name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -725,3 +727,203 @@ TEST(FormatoGiornale, UnaVoceDiLivelloPortaGrigliaEObiettivoInsieme)
 }
 
 }  // namespace
+
+namespace {
+
+// A writer killed where the new file has its temporary name and is not yet
+// in place: what the table's rename (or exclusive rename) does instead.
+int ucciso(const char*, const char*)
+{
+    ::raise(SIGKILL);
+    return -1;
+}
+
+void senza_file_senza_nome(OperazioniFile& o)
+{
+    o.apri = [](const char* percorso, int flag, mode_t permessi) {
+        if ((flag & O_TMPFILE) == O_TMPFILE) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        return operazioni_di_sistema().apri(percorso, flag, permessi);
+    };
+}
+
+std::vector<std::string> voci_di(const CartellaTemporanea& cartella)
+{
+    std::vector<std::string> voci;
+    for (const auto& voce : std::filesystem::directory_iterator(cartella.percorso()))
+        voci.push_back(voce.path().filename().string());
+    std::sort(voci.begin(), voci.end());
+    return voci;
+}
+
+}  // namespace
+
+// A kill in each window where the journal's new file has a temporary name:
+// replacing a crashed journal, written afresh past the limit, and started
+// where the folder takes no unnamed file. The temporary goes at the next
+// look, and a journal that was there stays, crashed, for the next start to
+// offer; a level name long enough for the temporary's root to be cut too.
+TEST_F(FileGiornale, IlTemporaneoDiUnaSessioneUccisaVa)
+{
+    const struct {
+        const char* caso;
+        bool c_era;  // a crashed journal is there to replace
+        bool con_nome;
+        bool da_capo;  // written afresh past the limit instead
+    } casi[] = {
+        {"over a crashed journal", true, false, false},
+        {"over a crashed journal, named", true, true, false},
+        {"written afresh", false, false, true},
+        {"written afresh, named", false, true, true},
+        {"a new journal, named", false, true, false},
+    };
+    for (const std::string& livello : {cartella.file("level.map"), cartella.file(std::string(240, 'x') + ".map")})
+        for (const auto& caso : casi) {
+            SCOPED_TRACE(std::string(caso.caso) + (livello.size() > 100 ? ", long name" : ""));
+            const std::string giornale = nome_giornale(livello);
+            if (caso.c_era) {
+                Giornale vecchio;
+                ASSERT_EQ(crea_giornale(vecchio, giornale, base, "vecchio"), 0);
+                lascia_giornale(vecchio);
+            }
+            const pid_t figlio = ::fork();
+            if (figlio == 0) {
+                const ConOperazioni finte([&](OperazioniFile& o) {
+                    if (caso.con_nome)
+                        senza_file_senza_nome(o);
+                    if (caso.c_era || caso.da_capo)
+                        o.rinomina = ucciso;
+                    else
+                        o.rinomina_esclusiva = ucciso;
+                });
+                GiornaleTrovato t = cerca_giornale(giornale);
+                Giornale g;
+                if (crea_giornale(g, giornale, base, "nuovo", caso.c_era ? &t : nullptr) != 0)
+                    ::_exit(1);
+                // Records of every cell until the journal is written afresh.
+                for (std::int32_t n = 1;; ++n) {
+                    Schema s = base;
+                    for (int c = 0; c < COLONNE; ++c)
+                        cella(s, 5, c) = n * 100 + c;
+                    if (annota_celle(g, TipoVoce::MODIFICA, base, s, "nuovo") != 0)
+                        ::_exit(2);
+                }
+            }
+            int stato = 0;
+            ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
+            ASSERT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL) << "the writer ended with " << stato;
+            ASSERT_EQ(cartella.voci(), caso.c_era || caso.da_capo ? 2 : 1) << "no temporary was left";
+            EXPECT_EQ(togli_temporanei_morti(livello), 1);
+            if (caso.c_era || caso.da_capo) {
+                GiornaleTrovato t = cerca_giornale(giornale);
+                ASSERT_EQ(t.stato, Trovato::ABBANDONATO);
+                EXPECT_EQ(t.ripresa.obiettivo_partenza, caso.c_era ? "vecchio" : "nuovo");
+                EXPECT_TRUE(scarta_giornale(t));
+            }
+            EXPECT_EQ(cartella.voci(), 0);
+        }
+}
+
+// A live writer's temporary, at the same step, is never taken for a dead
+// one's, named or not; once its writer is killed it goes.
+TEST_F(FileGiornale, IlTemporaneoDiUnaSessioneVivaResta)
+{
+    for (const bool con_nome : {false, true}) {
+        SCOPED_TRACE(con_nome ? "named" : "unnamed");
+        const std::string livello = cartella.file("level.map");
+        Giornale vecchio;
+        ASSERT_EQ(crea_giornale(vecchio, nome, base, ""), 0);
+        lascia_giornale(vecchio);
+        const pid_t figlio = ::fork();
+        if (figlio == 0) {
+            const ConOperazioni finte([&](OperazioniFile& o) {
+                if (con_nome)
+                    senza_file_senza_nome(o);
+                o.rinomina = [](const char*, const char*) {
+                    ::pause();
+                    return -1;
+                };
+            });
+            GiornaleTrovato t = cerca_giornale(nome);
+            Giornale g;
+            (void)crea_giornale(g, nome, base, "", &t);
+            ::_exit(1);
+        }
+        // Named, it is locked before its first byte: begun as a journal, whole.
+        std::string temporaneo;
+        for (int i = 0; i < 3000 && temporaneo.empty(); ++i) {
+            for (const std::string& voce : voci_di(cartella))
+                if (voce != ".level.map.giornale" &&
+                    contenuto_file(cartella.file(voce)).size() == intestazione_giornale(0, 0, base, "").size())
+                    temporaneo = cartella.file(voce);
+            if (temporaneo.empty())
+                ::usleep(10000);
+        }
+        ASSERT_FALSE(temporaneo.empty()) << "time-out: the writer's temporary was not whole within 30 s";
+        EXPECT_EQ(togli_temporanei_morti(livello), 0);
+        EXPECT_EQ(cartella.voci(), 2);
+        ::kill(figlio, SIGKILL);
+        ::waitpid(figlio, nullptr, 0);
+        EXPECT_EQ(togli_temporanei_morti(livello), 1);
+        EXPECT_FALSE(std::filesystem::exists(temporaneo));
+        GiornaleTrovato t = cerca_giornale(nome);
+        EXPECT_TRUE(scarta_giornale(t));
+    }
+}
+
+// Only a dead journal's temporary of this level goes: nothing of another
+// name, another level, another program, nothing held, no journal.
+TEST_F(FileGiornale, SoloUnTemporaneoMortoDelGiornaleVa)
+{
+    const std::string livello = cartella.file("level.map");
+    const std::string giornale = intestazione_giornale(77, 0, base, "");
+    const struct {
+        const char* voce;
+        std::string byte;
+        bool va;
+    } casi[] = {
+        {".level.map.giornale.Ab12Cz", giornale, true},
+        {".level.map.giornale.7.x9Y8z7", giornale, true},
+        {".level.map.giornale.16.000000", giornale, true},
+        {".level.map.swp.q1w2e3", giornale, true},  // an earlier version's
+        {".level.map.giornale", giornale, false},   // the crashed journal itself
+        {".level.map.giornale.2", giornale, false},
+        {".level.map.giornale.Ab12C", giornale, false},
+        {".level.map.giornale.Ab12Czz", giornale, false},
+        {".level.map.giornale.Ab-2Cz", giornale, false},
+        {".level.map.giornale.17.Ab12Cz", giornale, false},
+        {".altro.map.giornale.Ab12Cz", giornale, false},
+        {"level.map.giornale.Ab12Cz", giornale, false},
+        {".level.map.Ab12Cz", giornale, false},     // the level's own save
+        {".level.map.giornale.Vim0sw", "b0VIM 9.0", false},
+        {".level.map.giornale.Vuoto0", "", false},
+    };
+    for (const auto& caso : casi)
+        scrivi_file(cartella.file(caso.voce), caso.byte);
+    // Held by a live process (another open of it is another holder), linked
+    // twice, a link to a dead one: all left.
+    const std::string tenuto = cartella.file(".level.map.giornale.Tenut0");
+    scrivi_file(tenuto, giornale);
+    const int blocco = ::open(tenuto.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(blocco, LOCK_EX), 0);
+    const std::string doppio = cartella.file(".level.map.giornale.Doppi0");
+    scrivi_file(doppio, giornale);
+    ASSERT_EQ(::link(doppio.c_str(), cartella.file("altro").c_str()), 0);
+    ASSERT_EQ(::symlink(".level.map.giornale", cartella.file(".level.map.giornale.Link00").c_str()), 0);
+
+    EXPECT_EQ(togli_temporanei_morti(livello), 4);
+    for (const auto& caso : casi)
+        EXPECT_EQ(std::filesystem::exists(cartella.file(caso.voce)), !caso.va) << caso.voce;
+    EXPECT_TRUE(std::filesystem::exists(tenuto));
+    EXPECT_TRUE(std::filesystem::exists(doppio));
+    EXPECT_TRUE(std::filesystem::is_symlink(cartella.file(".level.map.giornale.Link00")));
+    ::close(blocco);
+    // A level in the working directory: its folder is ".".
+    const std::filesystem::path qui = std::filesystem::current_path();
+    std::filesystem::current_path(cartella.percorso());
+    EXPECT_EQ(togli_temporanei_morti("level.map"), 1);
+    std::filesystem::current_path(qui);
+    EXPECT_FALSE(std::filesystem::exists(tenuto));
+}

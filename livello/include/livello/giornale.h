@@ -93,6 +93,21 @@
 //   segui_giornale on FILE's journal names in their order: the first live
 //   editor's journal.
 //
+// togli_temporanei_morti(file)
+//   Removes what a killed session left of its journal's new file beside
+//   FILE: a journal is replaced (written afresh, or over a crashed one)
+//   from a whole file linked at a temporary name and renamed at once, and
+//   where the folder takes no unnamed file every journal starts under a
+//   temporary name. Only a file whose name is exactly such a temporary's
+//   (the root a journal's name of FILE gives, the old one's too, then six
+//   of the random characters) goes, and only when it is ours to read as
+//   cerca_giornale says (a regular file of one name and of this user that
+//   begins with the journal's magic) and no process holds its lock: a
+//   live editor's new file is locked before it has any name. How many
+//   went. The folder is read, so a caller looks only where a killed
+//   session may have left one: beside a crashed journal, or where the
+//   journal itself had to start under a temporary name (`con_nome`).
+//
 // scrivi_senza_sostituire(nome, byte, permessi)
 //   BYTE as a new file NOME, as a rescued grid is kept: written under a
 //   new name beside it (O_EXCL, PERMESSI less the umask), flushed, renamed
@@ -162,6 +177,7 @@ struct Giornale {
     Schema partenza{};              // the header's level, from which that file's records start
     std::string obiettivo_partenza;
     std::uint32_t rinnovi = 0;      // files it has been, each a new inode
+    bool con_nome = false;          // its file was made under a temporary name: the folder takes no unnamed file
 };
 
 enum class Trovato {
@@ -203,5 +219,7 @@ void lascia_giornale(Giornale& giornale);
 
 bool segui_giornale(const std::string& nome, Ripresa& ripresa);
 bool segui_giornali(const std::string& file_livello, Ripresa& ripresa);
+
+int togli_temporanei_morti(const std::string& file_livello);
 
 int scrivi_senza_sostituire(const std::string& nome, std::string_view byte, mode_t permessi);

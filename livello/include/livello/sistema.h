@@ -41,6 +41,9 @@ struct OperazioniFile {
     // name `nome`, never over a file (EEXIST): linkat of /proc/self/fd/FD
     // following it, which needs no privilege; ENOENT without /proc.
     int (*collega)(int fd, const char* nome);
+    // Each name in the folder CARTELLA but "." and "..", handed to
+    // `ciascuno` in the folder's order: opendir, readdir, closedir.
+    int (*nomi_cartella)(const char* cartella, void (*ciascuno)(const char* nome, void* dati), void* dati);
 };
 
 // The table in use; the real calls until `usa_operazioni` says otherwise.
