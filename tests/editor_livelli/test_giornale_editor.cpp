@@ -973,3 +973,125 @@ TEST_F(Giornale, UnaUccisioneMentreNasceIlGiornaleNonLasciaTemporanei)
 }
 
 }  // namespace
+
+namespace {
+
+// The level's folder, its entries in order.
+std::vector<std::string> voci_di(const CartellaTemporanea& cartella)
+{
+    std::vector<std::string> voci;
+    for (const auto& voce : fs::directory_iterator(cartella.percorso()))
+        voci.push_back(voce.path().filename().string());
+    std::sort(voci.begin(), voci.end());
+    return voci;
+}
+
+// The editor's process id once strace, writing to TRACCIA, shows it
+// entering a rename of the journal's temporary over the journal (the
+// delay strace injects holds it there), or 0 on time-out.
+pid_t in_rinomina(const std::string& traccia)
+{
+    using namespace std::chrono_literals;
+    const auto scadenza = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < scadenza) {
+        const std::string testo = contenuto_file(traccia);
+        const std::size_t dove = testo.find(" rename(\"./.mio.map.giornale.");
+        if (dove != std::string::npos)
+            return static_cast<pid_t>(std::atoi(testo.substr(testo.rfind('\n', dove) + 1).c_str()));
+        std::this_thread::sleep_for(10ms);
+    }
+    return 0;
+}
+
+// The editor at a terminal under strace, every rename held back a minute
+// as it begins, taking back the crashed journal: held in the window where
+// its new journal, whole, has a temporary name.
+std::vector<std::string> sotto_strace_rinomina(const std::string& traccia)
+{
+    return {"/usr/bin/strace", "-f", "-qq", "-o", traccia, "-e", "trace=rename,renameat,renameat2", "-e",
+            "inject=rename,renameat,renameat2:delay_enter=60000000", EDITOR_LIVELLI, "mio.map"};
+}
+
+// A kill -9 as the session that took back a crashed journal renames its
+// new journal over it leaves that journal as it was, crashed: the next
+// start removes the temporary before it asks, and still offers the work.
+TEST_F(Giornale, UnaUccisioneMentreSostituisceIlGiornaleNonLasciaTemporanei)
+{
+    using namespace std::chrono_literals;
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    uccisa_dopo({{"fill 3 1,2,3", "input@3> "}});
+    const std::string traccia = casa.file("traccia");
+    {
+        Terminale t(sotto_strace_rinomina(traccia), cartella.percorso());
+        ASSERT_TRUE(t.attendi(DOMANDA)) << t.errori();
+        t.digita("y\r");
+        const pid_t editor = in_rinomina(traccia);
+        ASSERT_GT(editor, 0) << "time-out: no rename of the new journal began within 60 s\n" << t.errori();
+        ASSERT_EQ(::kill(editor, SIGKILL), 0);
+        t.segnala(SIGKILL);  // strace itself would wait out its delay first
+        EXPECT_NE(t.fine(30000ms), -1) << "time-out: strace still runs 30 s after it was killed";
+    }
+    const std::vector<std::string> lasciate = voci_di(cartella);
+    ASSERT_EQ(lasciate.size(), 3u) << "the kill left no temporary beside the journal";
+    EXPECT_TRUE(lasciate[1].starts_with(".mio.map.giornale.")) << lasciate[1];
+
+    Terminale t({EDITOR_LIVELLI, "mio.map"}, cartella.percorso());
+    ASSERT_TRUE(t.attendi(DOMANDA)) << t.errori();
+    EXPECT_EQ(voci_di(cartella), (std::vector<std::string>{".mio.map.giornale", "mio.map"}));
+    t.digita("y\r");
+    ASSERT_TRUE(t.attendi("input@1> ")) << t.schermo();
+    t.digita("show 3\r");
+    ASSERT_TRUE(t.attendi("input@3> ")) << t.schermo();
+    EXPECT_NE(t.errori().find("modifiche recuperate, non ancora salvate\n" + riga_di("1,2,3|")), std::string::npos)
+        << t.errori();
+    t.digita("quit\r");
+    ASSERT_TRUE(t.attendi("uscire lo stesso? "));
+    t.digita("y\r");
+    EXPECT_EQ(t.fine(), 255);
+}
+
+// An editor held in that window has its new journal, whole, at a temporary
+// name: a second editor, which a crashed journal under another name makes
+// look for dead temporaries, leaves it exactly as it is.
+TEST_F(Giornale, IlTemporaneoDiUnEditorVivoResta)
+{
+    using namespace std::chrono_literals;
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    uccisa_dopo({{"fill 3 1,2,3", "input@3> "}});
+    const std::string traccia = casa.file("traccia");
+    Terminale t(sotto_strace_rinomina(traccia), cartella.percorso());
+    ASSERT_TRUE(t.attendi(DOMANDA)) << t.errori();
+    t.digita("y\r");
+    const pid_t editor = in_rinomina(traccia);
+    ASSERT_GT(editor, 0) << "time-out: no rename of the new journal began within 60 s\n" << t.errori();
+    std::string temporaneo;
+    for (const std::string& voce : voci_di(cartella))
+        if (voce.starts_with(".mio.map.giornale."))
+            temporaneo = cartella.file(voce);
+    ASSERT_FALSE(temporaneo.empty());
+    // Put there now, so that the held editor does not hold it too.
+    fs::copy_file(giornale, secondo_giornale);
+    struct stat prima {};
+    ASSERT_EQ(::stat(temporaneo.c_str(), &prima), 0);
+    const std::string byte = contenuto_file(temporaneo);
+
+    const Esito secondo = per_tubo({"mio.map"}, "");
+    EXPECT_NE(secondo.errori.find("livello gi\xC3\xA0 aperto dal processo "), std::string::npos) << secondo.errori;
+    EXPECT_NE(secondo.errori.find("griglia della sessione interrotta in mio.map.hup"), std::string::npos)
+        << secondo.errori;
+    struct stat dopo {};
+    ASSERT_EQ(::stat(temporaneo.c_str(), &dopo), 0) << "the live editor's temporary was removed";
+    EXPECT_EQ(dopo.st_ino, prima.st_ino);
+    EXPECT_EQ(contenuto_file(temporaneo), byte);
+
+    ASSERT_EQ(::kill(editor, SIGKILL), 0);
+    t.segnala(SIGKILL);
+    EXPECT_NE(t.fine(30000ms), -1) << "time-out: strace still runs 30 s after it was killed";
+    // Dead now, it goes at the next start.
+    (void)per_tubo({"mio.map"}, "");
+    EXPECT_FALSE(fs::exists(temporaneo));
+}
+
+}  // namespace
