@@ -117,6 +117,10 @@ livello/scrittura_sul_posto.cpp ~     riuscito = riuscito && sincronizza(file.fd
 editor_livelli/file_livello.cpp ~ ricorda_contenuto(editor.file, byte, true, &scritto); ~ ricorda_contenuto(editor.file, byte, true); ~ a save takes a file renamed in meanwhile for its own
 livello/giornale.cpp ~     come.senza_nome = true; ~     (void)0; ~ the journal named while it is written: a kill -9 leaves its temporary
 livello/accanto.cpp ~         riapri_per_nome(esito, bersaglio, come); ~         (void)riapri_per_nome; ~ the journal written through its unnamed descriptor: its watchers miss the records
+livello/giornale.cpp ~ if (os.blocca(fd, LOCK_EX | LOCK_NB) == 0 && stesso_file ~ if (stesso_file ~ a live editor's temporary of its journal removed as a dead one's
+livello/accanto.cpp ~ return voce.size() == radice.size() + SUFFISSO - 1 && voce.starts_with ~ return voce.starts_with ~ a file whose name only begins as a journal's temporary removed
+editor_livelli/giornale_editor.cpp ~     if (!interrotti.empty())<NL>        (void)togli_temporanei_morti(file); ~ <NL> ~ a killed session's temporary beside its crashed journal left for good
+editor_livelli/giornale_editor.cpp ~ if (errore == 0 && stato.giornale.con_nome) ~ if (false) ~ where no file can be unnamed, a temporary left by a kill as the journal began stays
 converti_livello/tmx_tileset.cpp ~     if (gid & BIT_CAPOVOLTA) ~     if (false) ~ a flipped tile read as its value
 converti_livello/decodifica.cpp ~ 16 + MAX_WBITS ~ MAX_WBITS ~ gzip layers not read
 converti_livello/tmx_lettura.cpp ~         if (trovato)<NL>            return fallito(std::string("strato ~         if (false)<NL>            return fallito(std::string("strato ~ a repeated layer taken

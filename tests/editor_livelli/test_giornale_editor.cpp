@@ -1094,4 +1094,34 @@ TEST_F(Giornale, IlTemporaneoDiUnEditorVivoResta)
     EXPECT_FALSE(fs::exists(temporaneo));
 }
 
+// Where the folder takes no unnamed file (strace makes the first open of
+// livelli/ with O_TMPFILE fail as such a file system does), a session
+// killed as its journal began left a temporary and no journal: the next
+// journal begun there removes it, and leaves nothing of its own.
+TEST_F(Giornale, DoveNonCiSonoFileSenzaNomeIlPrimoGiornaleToglieIlTemporaneo)
+{
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    fs::create_directory(cartella.file("livelli"));
+    scrivi_file(cartella.file("livelli/mio.map"), su_disco);
+    const std::string morto = cartella.file("livelli/.mio.map.giornale.Ab12Cz");
+    scrivi_file(morto, intestazione_giornale(1, 0, Schema{}, ""));
+    const std::string traccia = casa.file("traccia");
+    const Esito esito = esegui({{"/usr/bin/strace", "-f", "-qq", "-o", traccia, "-P", "livelli", "-e", "trace=openat",
+                                 "-e", "inject=openat:error=EOPNOTSUPP:when=1", EDITOR_LIVELLI, "livelli/mio.map"},
+                                "fill 3 1,2,3\nshow 3\n",
+                                cartella.percorso(),
+                                {}});
+    // The journal was begun, under a temporary name, as the trace shows.
+    const std::string testo = contenuto_file(traccia);
+    ASSERT_NE(testo.find("O_TMPFILE"), std::string::npos) << testo;
+    EXPECT_NE(testo.find("EOPNOTSUPP (Operation not supported) (INJECTED)"), std::string::npos) << testo;
+    EXPECT_EQ(esito.errori.find("non tenuto"), std::string::npos) << esito.errori;
+    EXPECT_FALSE(fs::exists(morto));
+    std::vector<std::string> voci;
+    for (const auto& voce : fs::directory_iterator(cartella.file("livelli")))
+        voci.push_back(voce.path().filename().string());
+    EXPECT_EQ(voci, std::vector<std::string>{"mio.map"});
+}
+
 }  // namespace
