@@ -37,11 +37,12 @@ For a team that keeps its levels in git, converti_livello also writes a
 level as text, one line a row, which git diff and git log -p show;
 unisci_livello merges two designers' versions of a level cell by cell and
 names each cell both changed; installa_livello_git sets a clone up to use
-both.
+both; anteprima_livello --confronta draws a change, each cell it touched
+framed, as git difftool's viewer.
 
 For the game itself, vidaux is a small static C library on SDL 1.2 (open
-the screen, wait for a key, count frames per second), found by pkg-config
-and by CMake's find_package.]=])
+the screen, wait for a key, count frames per second, make a surface of one
+colour), found by pkg-config and by CMake's find_package.]=])
 # Directories as Debian wants them, whatever the umask of the one who builds.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
