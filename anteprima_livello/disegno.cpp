@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture of a level: background, then each tile's colour, then the
 // frames of a comparison, then the grid.
 #include "disegno.h"

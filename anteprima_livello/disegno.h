@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing a level with vidaux: one solid-colour surface per colour in use,
 // blitted once per tile.
 #pragma once

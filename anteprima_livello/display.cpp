@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display from the environment, and from the driver SDL chose.
 #include "display.h"
 

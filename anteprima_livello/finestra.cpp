@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event loop of the window: it only ever sleeps in SDL_WaitEvent, and
 // the watcher thread turns the file's saves and the signals into events.
 #include "finestra.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's window: the level drawn, redrawn when SDL asks for it or,
 // when following the file, at every save; the title kept true; g, Esc, q,
 // the close button and the signals handled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's outlines and edge numbers, as filled rectangles.
 #include "griglia.h"
 

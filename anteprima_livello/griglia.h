@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid a designer counts tiles by, drawn over the level's picture: every
 // cell outlined, every fifth line brighter, and the number of every fifth
 // row and column written in the cells along the four edges.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // anteprima_livello: shows a level file as the game sees its blocks, with
 // vidaux; follows the file and redraws on every save; shows what changed
 // from an older level; or writes the same picture to a BMP without any

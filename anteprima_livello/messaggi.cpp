@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One format for every message, so none drifts from the others.
 #include "messaggi.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the command line, without printing or ending anything: main does.
 #include "opzioni.h"
 

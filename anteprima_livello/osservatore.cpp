@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The watcher thread: a self-pipe for the signals and for its own stop, and
 // inotify on the folders the followed file's saves can change, and on the
 // file itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A thread of the preview's own that turns what the system says into SDL
 // events, so the main loop only ever sleeps in SDL_WaitEvent: SIGINT and
 // SIGTERM become SDL_QUIT, and, when following a file, its being written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guards for a followed path: its link chain and the folders above.
 #include "sorveglianza.h"
 

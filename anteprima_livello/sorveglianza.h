@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What to watch so that every save of a followed file is seen: the folder
 // of the file, and of each link on the way to it, for that entry's name;
 // and every folder above them for the name of the next one down, so a

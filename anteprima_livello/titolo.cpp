@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title from the state of the mouse and of the file.
 #include "titolo.h"
 

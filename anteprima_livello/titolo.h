@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's title: the file's name; the cell under the mouse and what
 // it holds; or that the followed file is not there.
 #pragma once

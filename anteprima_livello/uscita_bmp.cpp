@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check on OUT before --bmp writes over it, and the picture written.
 #include "uscita_bmp.h"
 

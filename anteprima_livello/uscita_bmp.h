@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture as a BMP file, without any display. Only a BMP picture (or
 // an empty file, or none) is ever replaced, so a level file named there by
 // mistake survives.

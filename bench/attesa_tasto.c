@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Opens a small window and waits for a key with attendi_un_tasto, saying on
  * standard output when it starts waiting and, at the end, how long the wait
  * took and how much CPU it used. Driven by the X tests and the benchmark. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast `anteprima_livello --segui` follows a save, and what it costs
 // while nothing changes. Under an X server (DISPLAY): it starts the preview
 // on a level file of its own, then 50 times writes a new level and waits,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a change typed at a terminal takes to be on the disk: the editor
 // in a pseudo-terminal of its own, on a level file in a folder of its own,
 // typed 200 fills at; the time from the Enter key to the next prompt, which

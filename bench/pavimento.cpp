@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floors the editor is measured against: the least work its loop and its
 // displays need. `pavimento` alone is a bare readline loop; `pavimento show`
 // also formats a row of triplets for every line, `pavimento blok` the whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of a redraw: the background and 1850 tiles of 16 x 16 filled
 // straight on the screen with SDL_FillRect, nothing else. scripts/bench.sh
 // counts the instructions of riempi() alone, as it does of the preview's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of a level-to-TMX conversion: the least work that writes the same
 // TMX text and the same two tileset pictures. It reads the level with one
 // read, formats the map straight into one buffer with to_chars, and copies

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a program with standard input from a file and prints the peak
 // resident memory it reached, in KiB.
 // Usage: picco_memoria INPUT PROGRAM [ARG...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level file to Tiled map.
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tiled map to level file.
 #include <cstdlib>
 #include <cstring>

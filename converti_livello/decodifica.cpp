@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // base64 by hand, zlib and gzip through inflate, zstd through libzstd: each
 // compression a row of one table.
 #include "decodifica.h"

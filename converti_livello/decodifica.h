@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoders of a layer's data: base64, and each compression Tiled puts
 // under it, found by its name in one table.
 #pragma once

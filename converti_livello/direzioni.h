@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter's two directions. Each reads IN, writes OUT (and for a map,
 // the pictures beside it) or ends the converter with status 1 and its
 // message, nothing written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // disegna_tessere: paints the two tileset pictures at build time, as PNG
 // files for the Tiled extension and as a C++ source that gives converti_livello
 // the same bytes, so no conversion draws or compresses a picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // converti_livello: a level file to a Tiled map and back, so that a level
 // can be painted in Tiled, or to text and back, for git. The direction
 // follows the extensions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter's one way to end on an error.
 #include "messaggi.h"
 

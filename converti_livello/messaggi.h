@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the converter ends on an error: its name, the message, status 1.
 #pragma once
 

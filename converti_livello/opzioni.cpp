@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the converter's command line.
 #include "opzioni.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter's command line: its options, and the direction its two
 // files' extensions ask for.
 #pragma once

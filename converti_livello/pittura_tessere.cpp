@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tileset pictures: a colour per tile and its value in a 3 x 5 pixel font,
 // made into PNG with libpng.
 #include "pittura_tessere.h"

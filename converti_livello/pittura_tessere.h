@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter of the tileset pictures, run once at build time: converti_livello
 // itself only copies what it made (tessere.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OUT and the pictures, each replaced whole, the pictures only where missing.
 #include "scrittura.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing what a conversion makes: OUT, and the tileset pictures beside a
 // map. Each is replaced whole through the level library, so a failed or
 // interrupted conversion never leaves half a file, and a link into the

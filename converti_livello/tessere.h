@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tilesets that a level's map in Tiled paints with: "blocchi", the block
 // values a in the preview's colours, and "byte", plain byte values for b and
 // for the two halves of c. Tile k of each stands for the value k and shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A level as a Tiled map (TMX) and back. The map is orthogonal and finite,
 // 50 x 37 tiles of 16 x 16 pixels, with four tile layers, bottom to top:
 //   a        the block value, bits 0-7, over the tileset "blocchi";

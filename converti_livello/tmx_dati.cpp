@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer formats: XML tiles, CSV, and base64 alone or compressed. Each
 // is read as strictly as the others: a field that is not a whole number,
 // or a count other than 1850, refuses the map.

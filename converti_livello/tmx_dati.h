@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A layer's <data> as its 1850 GIDs, in every encoding Tiled writes: one
 // reader per encoding, in a table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each step of reading a map gives back: success, or the reason in
 // Italian, naming the layer and cell or the element.
 #pragma once

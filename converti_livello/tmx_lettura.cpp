@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a Tiled map back into a level: the map's shape, its four layers
 // by name and their tiles by tileset, the objective, and what is left out.
 #include <cerrno>

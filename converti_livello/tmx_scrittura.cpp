@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a level as TMX, as Tiled 1.8 itself writes a CSV map.
 #include <cstdint>
 

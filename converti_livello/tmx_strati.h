@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map's four layers and where each puts its byte in a cell.
 #pragma once
 

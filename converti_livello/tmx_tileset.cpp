@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tilesets by name: a map Tiled re-saved may order and number them as it
 // likes, and keep them in .tsx files beside it or anywhere.
 #include "tmx_tileset.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A map's tilesets, embedded or in .tsx files, and the value a GID stands
 // for: its local id in "blocchi" or "byte", whatever firstgid Tiled gave it.
 #pragma once

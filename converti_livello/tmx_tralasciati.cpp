@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walking a map for what the level leaves out.
 #include "tmx_tralasciati.h"
 

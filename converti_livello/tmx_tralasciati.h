@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a map holds that a level cannot keep, found so that none of it
 // vanishes without a word. Both walks keep no stack of their own: groups
 // nested as deep as a map's elements go must not exhaust the program's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing a Tiled file under the element and attribute guards.
 #include "tmx_xml.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guard before pugixml: a map or a .tsx file whose tree no level needs
 // is refused before the tree is built.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The left-out report: what a map holds that the level cannot keep, told
 // on standard error one line each, before anything is written.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command loop. It owns each line it reads: the interpreter only looks at
 // it, and the history keeps its own copy.
 #include "ciclo.h"

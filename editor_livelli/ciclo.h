@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command loop: prompt, readline, history, interpreter.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing and display commands. Displays are formatted by hand with
 // to_chars: a blok is 1850 numbers, and printf would cost several times more.
 #include "comandi.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing and display commands: add, fill, edit, null, copy, box, undo,
 // redo, show, line, blok.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hang-up copy: names made beforehand, and the bytes written from the
 // handler through the level library's copy from a handler.
 #include "copia_hup.h"

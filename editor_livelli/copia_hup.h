@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copy of the level that a hang-up leaves beside the level file: a
 // level file itself, the grid then the objective. Its names and buffers
 // are made beforehand; writing it is async-signal-safe, for the handler.

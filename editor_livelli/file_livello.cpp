@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // save, load and open: the level to and from the level file, its grid's
 // image followed by its objective's bytes. Every descriptor is closed
 // before its command returns.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's side of the change journal: when it starts and ends, what a
 // crashed session's one becomes, and what the hang-up handler removes.
 #include "giornale_editor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's change journal: kept beside the level file while the grid
 // differs from what the file holds, offered back after a crash, and gone at
 // every clean end.

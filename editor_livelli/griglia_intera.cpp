@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-grid assignment under the closing signals' mask.
 #include "griglia_intera.h"
 

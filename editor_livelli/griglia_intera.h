@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole grid changed at once while a signal may come to copy it: the
 // signals whose handler writes the hang-up copy are held off meanwhile, so
 // the copy never holds half of one grid and half of another.

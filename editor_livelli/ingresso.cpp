@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standard input: the paste queue, Ctrl-C, the terminal itself, lines
 // through readline and answers a byte at a time.
 #include "ingresso.h"

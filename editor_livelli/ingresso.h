@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standard input as the editor reads it: command and edit lines through
 // readline, answers to its questions a byte at a time (so the lines after
 // them stay for readline), the lines that arrived together in one paste,

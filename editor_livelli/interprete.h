@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command interpreter: one line in, the new current row out. Its table
 // of command words says, for each, what it may touch, what the history and
 // the journal keep of it and where the row goes; one routine runs every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editor_livelli: builds one level map of the platform game at a prompt.
 #include <csignal>
 

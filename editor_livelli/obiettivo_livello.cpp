@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that set, show and remove the objective.
 #include "obiettivo_livello.h"
 

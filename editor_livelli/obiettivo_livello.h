@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands on the level's objective, the one line of text that save
 // puts after the grid.
 #pragma once

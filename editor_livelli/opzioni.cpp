@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Option reading with getopt_long_only, so abbreviations, one or two dashes
 // and the diagnostics behave as in every GNU tool.
 #include "opzioni.h"

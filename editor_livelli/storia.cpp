@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history of changes: a list of steps and how far undo has gone back in
 // it. A step holds runs of neighbouring cells, each with the values they had
 // before the command and after it, and the objective's two texts when the

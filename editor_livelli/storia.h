@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level's history for undo and redo: each change kept as the cells it
 // changed, before and after, never as a copy of the whole grid, and the
 // objective before and after when the change touched it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level file's name, the level it holds and its bytes as last seen.
 #include "su_disco.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level file as the editor knows it: its name, whether save asks before
 // writing over it, the level it holds after the last save or load (against
 // which "unsaved changes?" is asked), and what this editor last read from

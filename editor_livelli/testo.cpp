@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Word splitting and number reading shared by the commands and the options.
 #include "testo.h"
 

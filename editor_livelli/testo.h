@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading words and numbers out of a command line or an option argument.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The messages' forms; the bytes go through the level library's write loop.
 #include "uscita.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The messages' common forms, and whole texts to a descriptor.
 #pragma once
 

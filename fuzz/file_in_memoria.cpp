@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A flat directory of regular files in memory, with the descriptors that
 // save, load and open use on it.
 #include "file_in_memoria.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files kept in memory behind the level library's table of file
 // operations, so the interpreter's fuzz target runs save, load and open
 // without touching a disk. Descriptors of other files (standard error)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a change journal. The first byte chooses how they are
 // read: as the whole file; as what follows a whole header; or as a session
 // of changes written by the library and then cut or damaged at a place the

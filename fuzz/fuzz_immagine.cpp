@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a level file laid over a grid: exactly the leading
 // bytes change, the image reads back the same, and every cell survives
 // decoding and encoding.

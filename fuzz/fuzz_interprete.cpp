@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary lines through the command interpreter, each input on a fresh
 // grid and history and no files, so that a finding replays alone, checking
 // that the current row stays in range, that "show" prints exactly what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary text through the word splitter and the number and triplet
 // readers, each compared with the C library it mirrors: strtok for the
 // splitting, strtol clamped to 32 bits for the numbers.

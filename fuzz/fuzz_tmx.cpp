@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a Tiled map through the TMX reader. Whatever it accepts
 // must survive the round trip: written back as TMX and read again, it gives
 // the same level and the same objective, which is one a level file keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one writer of a whole file beside another: a temporary, flushed,
 // put in place, its folder flushed, the ending signals held meanwhile.
 #include "accanto.h"

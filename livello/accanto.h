@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one writer of a whole file beside another, and the pieces it shares
 // with the copy from a signal handler. Internal to the level library.
 //

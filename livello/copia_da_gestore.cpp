@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copy from a handler: a temporary of its own beside the copy, its
 // bytes flushed, then the rename, then the folder flushed.
 #include "livello/copia_da_gestore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal's file: found, started, appended to, written afresh and
 // removed, always through the table of system calls.
 #include "livello/giornale.h"

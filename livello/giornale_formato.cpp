@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal's bytes: its header and records written, and read back as far
 // as they are whole.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a file whole: the guards against what would hang or flood the
 // reader, then the one read loop.
 #include "livello/lettura.h"

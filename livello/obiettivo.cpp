@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The objective after the grid: checking it, and the file's two parts.
 #include "livello/obiettivo.h"
 

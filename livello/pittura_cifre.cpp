@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font's pixels, digit by digit, most significant bit left.
 #include "livello/pittura_cifre.h"
 

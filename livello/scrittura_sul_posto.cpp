@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-place write: the bytes over the old ones, the old ones back on a
 // failure, then fsync and close.
 #include "livello/scrittura_sul_posto.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holding signals off, and ending the process by a signal from inside its
 // own handler.
 #include "livello/segnale.h"

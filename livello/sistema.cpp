@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real system calls, as the default table of file operations.
 #include "livello/sistema.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file: a temporary one beside the target, renamed over it.
 #include "livello/sostituzione.h"
 

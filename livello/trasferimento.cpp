@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read and write loops, each written once for both kinds of call: at
 // the descriptor's offset (`dove` < 0) or at a given one.
 #include "livello/trasferimento.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package "livelli", made by CPack's DEB generator: everything
 # `cmake --install` puts under the prefix, plus what Debian asks of a package
 # and a plain install has no use for (see pacchetto_staging.cmake). The

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CPack once the project is installed in its staging folder, before
 # the package is made of it: what Debian asks of a package and a plain
 # install leaves out. The programs and the archive lose what strip leaves

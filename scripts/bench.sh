@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the editor, the preview, the converter, the merge driver and git
 # on levels against floors of our own (bench/) and prints each figure as a ratio to its floor, with its bound. Instruction
 # counts come from callgrind, so they repeat on a busy machine; readline's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (the asan preset: clang, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs all six side by side for SECONDS each (default 30). Fails on any
 # finding; a crashing input is left in build/asan/trovati/.

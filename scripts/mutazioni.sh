@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Plants small faults, one at a time, in a scratch copy of the tree, runs the
 # test suite on each, and prints which faults it caught and which survived.
 # A fault that the suite lets through is a test to write. Each line of the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package of every program, livelli_VERSION_ARCH.deb:
 # installs what the build and CPack need, builds an optimised release with
 # Debian's own compiler and hardening flags in a folder of its own, and packs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up what the editor needs, builds it alone (no SDL; of the editor
 # preset's targets only the editor, not its tests), and starts it in the
 # directory you run it from (that is where "level.map" is saved and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, from Debian's packages, whatever the machine lacks: for the
 # editor alone (`setup.sh editor`), or for every part and every test (no
 # argument). Safe to run again: it installs nothing already there. The

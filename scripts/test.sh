@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, then builds twice and runs every test in each build: the optimised
 # build (gcc at -O3) and the AddressSanitizer + UndefinedBehaviorSanitizer
 # build (clang, the libFuzzer targets in it), both with warnings as errors;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The project's parts build apart, as a game or a designer would take them:
 # - vidaux alone (LIVELLI_SOLO_VIDAUX) looks for neither readline nor GoogleTest;
 # - the editor alone (preset "editor") looks for no SDL, and builds the level

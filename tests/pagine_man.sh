@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The man pages are clean roff (groff's warnings all on) and in step with
 # the programs: every command of the editor, every option of each program,
 # and every routine of vidaux has its entry. Given the built programs, each

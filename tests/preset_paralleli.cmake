@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every build preset builds in parallel and every test preset tests in
 # parallel: `cmake --build --preset NAME` or `ctest --preset NAME` with no -j
 # of its own must not fall back to one job (make's and ctest's default). A

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by cmake --install (see CMakeLists.txt beside it): writes the extension
 # and the command with the installed paths in them, each path quoted for the
 # language it lands in, so that any prefix works, and records both in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // vidaux: the four SDL helpers. Built without exceptions or RTTI and using
 // nothing of the C++ library, so a C game links it without libstdc++.
 #include "vidaux.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 /* vidaux: screen, key wait, frame rate and solid-colour surfaces for a game
  * on SDL 1.2. Callable from C and C++; link with `pkg-config --libs vidaux`
  * or CMake's vidaux::vidaux.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Covers the top-left of the screen with a window of one plain colour for a
  * while, then takes it away, as another program's window passing over.
  * Usage: copri_finestra MILLISECONDS */

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The README's example, run as the README gives it: its steps, taken from the
 # README itself, in a fresh copy of esempio/ with the programs on PATH; the
 # picture they make is, pixel for pixel, the committed esempio.png.

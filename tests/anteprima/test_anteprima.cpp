@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // anteprima_livello: the picture it draws of a fixture level, read back from
 // its BMP; its errors; and its window in a real X display.
 #include <gtest/gtest.h>

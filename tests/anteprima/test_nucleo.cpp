@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's logic without a window: its command line, the title in
 // each state of the mouse and of the file, and the picture drawn again and
 // again into the same screen, as --segui does, under SDL's dummy driver.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's watcher thread against SDL's real event queue: a push the
 // full queue refused is made again, and once stopped the thread is gone and
 // pushes nothing. Each case runs in a process of its own (one watcher a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test's own base64 and compressions, through zlib and libzstd.
 #include "strati_compressi.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A layer's bytes as Tiled writes them under base64: compressed, then
 // encoded; the test's own writer, to hold the converter's reader against.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // converti_livello: levels through TMX and back byte for byte, with the real
 // Tiled re-saving our maps in each of its layer formats, its renderer
 // drawing them in the preview's colours, and bad maps refused cleanly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter's logic reached without running the program: every layer
 // format Tiled writes read into the level, every wrong one refused with its
 // own reason, and what a replacement could not keep said as the converter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the hang-up copy goes, at the real editor: a terminal that closes
 // under an interactive shell, a FILE.hup that is a planted link, a FIFO or a
 // directory, a folder the editor may not write, a file-size limit, and the

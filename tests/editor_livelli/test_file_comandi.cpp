@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // save and load through the real editor, driven by a script on a pipe in a
 // directory of its own; checks the messages, the question on standard output
 // and the bytes of level.map.

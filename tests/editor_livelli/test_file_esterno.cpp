@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor at a terminal beside another program that saves the same
 // level: read again when nothing is unsaved, said when something is, and
 // never saved over unasked; its own saves and a mere touch are nothing; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's change journal as a person meets it: a session killed at a
 // terminal and the next one asked, told or given it back; a damaged
 // journal; two editors on one level; what is planted at its name; and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interpreter and the editing and display commands, called directly on a
 // grid with standard error captured byte for byte.
 #include <gtest/gtest.h>

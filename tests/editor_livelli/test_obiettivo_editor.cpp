@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level's objective at the real editor: story sets, shows and removes
 // it through a pipe, undo takes it back, save writes it after the grid,
 // load, open and the FILE at start read it back, a file that does not look

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: every option's output on standard error, and whether the
 // command loop starts (its banner and first prompt show that).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad input at the real editor through a pipe: huge lines, every byte value,
 // a flood of random lines, and the input ending at every point of a session.
 // Run in the sanitizer build too, where any report fails the run.

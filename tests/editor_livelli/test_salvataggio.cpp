@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's save, which is said done only once on the disk.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Signals at the real editor: a hang-up or SIGTERM leaves unsaved work in
 // FILE.hup and ends by that signal; SIGINT ends a script, while at a
 // terminal Ctrl-C only drops what is being typed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sessions through a pipe with undo, redo, copy, box, comments and open:
 // each session's grid is checked afterwards with blok and a show of every
 // row, against a grid built here from rectangles of triplets.

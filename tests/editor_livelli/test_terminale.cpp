@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor typed at in a real pseudo-terminal: prompt, readline's editing
 // and history, and which stream carries what.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number reader, the word splitter and the comma-separated values.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The change journal: its bytes read back as far as they are whole, and its
 // file made, locked, appended to, written afresh and removed without ever
 // writing through what someone planted at its name.

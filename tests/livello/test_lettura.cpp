@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a file whole, as every program reads one: what is read, what is
 // refused with which error, and a FIFO read from a writer that comes late,
 // writes in pieces or stays silent a while.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The objective after the grid: which texts are one, how a file's bytes
 // split into grid and objective, and the file built back from them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cell encoding, decoding and the grid's byte image.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file in place and writing a copy from a signal handler, on real
 // files in a folder of their own, with each system call made to fail in turn
 // through the file operations' table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file whole: the new content under the old mode, ACL,
 // attributes, owner and links, only over a regular file the user may
 // write, a temporary file that is never left behind (failure, Ctrl-C) and

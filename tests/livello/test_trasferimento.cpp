@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole writes and reads resume after short transfers and EINTR, and report
 // a real failure instead of passing it as success.
 #include <gtest/gtest.h>

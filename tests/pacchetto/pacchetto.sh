@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a game team gets it: made by scripts/pacchetto.sh in
 # a build folder of the test's own, its fields and files read with dpkg-deb,
 # judged by lintian, and unpacked with dpkg -x into a root of its own, from

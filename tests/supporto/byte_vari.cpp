@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test data whose bytes vary.
 #include "byte_vari.h"
 

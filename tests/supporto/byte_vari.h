@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test data whose bytes vary, for the tests that move bytes around.
 #pragma once
 

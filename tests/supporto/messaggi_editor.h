@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's own texts that several tests expect, spelled out here rather
 // than taken from its code, so a changed message shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level library's file operations with some calls replaced, for the
 // scope of a test: a fault the disk would hardly give on demand.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixels read back from an SDL surface, for the tests that check a picture.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Straight from the server with XGetImage: a program started for each pixel
 // took tens of seconds on a loaded machine, and one waits for ever on a
 // window that is gone.

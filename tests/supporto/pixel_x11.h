@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pixel of a window, read back from the X server, for the tests that
 // watch a real display.
 #pragma once

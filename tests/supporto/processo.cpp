@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process and pseudo-terminal helpers for the end-to-end tests.
 #include "processo.h"
 

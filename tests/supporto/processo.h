@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the real programs the way users do: through pipes, or at a
 // pseudo-terminal typed at like a person.
 #pragma once

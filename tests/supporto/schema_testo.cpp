@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's texts as the tests expect them.
 #include "schema_testo.h"
 

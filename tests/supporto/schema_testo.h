@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's texts as the tests expect them: its rows as show prints them,
 // its table of block values as blok prints it, and its image as the level
 // file holds it.

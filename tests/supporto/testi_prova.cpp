@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts built or edited for a test.
 #include "testi_prova.h"
 

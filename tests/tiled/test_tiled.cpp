@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level file as a map format of the real Tiled, headless and in a window:
 // the extension installed as the README says, with a prefix and a Tiled
 // configuration folder of the test's own, held against converti_livello in

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* A game in miniature, built against the installed vidaux: opens a screen,
  * makes a surface, blits it and reads the frame rate. Prints "ok" on success. */
 #include <stdio.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix and builds games against it: one
 # with cc and pkg-config, one with CMake's find_package that keeps its own
 # SDL variables, one against the build tree itself, and a shared object

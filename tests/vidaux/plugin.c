@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* A game's plugin: a shared object with the vidaux archive linked in. */
 #include <vidaux.h>
 

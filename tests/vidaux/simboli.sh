@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The archive exports the four routines under plain C names and needs nothing
 # from the C++ runtime, so a C program links it without libstdc++.
 # Usage: simboli.sh libvidaux.a

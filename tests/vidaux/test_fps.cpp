@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // get_fps with the tick count under the test's control: this definition of
 // SDL_GetTicks is the one the library's reference binds to.
 #include <gtest/gtest.h>

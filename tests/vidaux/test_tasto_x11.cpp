@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // attendi_un_tasto in a real X display: Xvfb on a free display number, real
 // input sent with xdotool, the waiting program at a pseudo-terminal.
 #include <gtest/gtest.h>

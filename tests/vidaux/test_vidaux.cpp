@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // init, attendi_un_tasto and crea_superficie with real SDL under its dummy
 // video driver.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The digits every program writes into its pictures (tile labels, the
 // preview's row and column numbers): a 3 x 5 pixel font, and an ink that
 // reads on any colour of the palette. Plain bytes: no SDL, no libpng.

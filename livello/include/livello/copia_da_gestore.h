@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a copy of a file from inside a signal handler: the bytes the
 // caller prepared go to a new file of their own in the destination's
 // folder, and only once all of them are on the disk is it renamed to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The change journal: beside a level file, while the grid differs from what
 // the file holds, the grid the session started from and every change since,
 // each on the disk as it is made, so that a crash loses none of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a file whole, as every program reads its level, its map and the
 // map's tilesets: one way, so each gets the same guards.
 //

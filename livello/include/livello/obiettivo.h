@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level's objective, kept at the end of the level file: the 7400-byte
 // grid, then the objective's bytes and nothing else (no header, no
 // terminator: the file's length says how long it is). A game that reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A number painted in the digits of cifre.h, on whatever a program paints
 // on: the callback gets each square of ink.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level grid: 37 rows x 50 packed cells, row-major, whose 7400-byte
 // little-endian image is the level file the game loads.
 #pragma once

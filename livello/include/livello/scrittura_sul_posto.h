@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file in place: into the very file the caller opened, so it
 // keeps its inode, mode, owner and every hard link (the game's copies of a
 // level among them), as a save of the editor must.

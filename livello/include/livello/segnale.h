@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Signals held off for a while, and the end of the process by a signal
 // from inside its own handler.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system calls behind every file the level library reads or writes,
 // kept in one table: a test or a fuzz target puts in its own to keep files
 // in memory or to make a call fail, and every routine above follows suit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file whole, so that whoever reads it finds the old content
 // or the new, never half of one, even after a crash or a full disk.
 //

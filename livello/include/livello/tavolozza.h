@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The blocks' colours, shared by the preview's window and the converter's
 // tileset: block value 0 is the background, every other value takes one of
 // 16 colours in turn, (value - 1) mod 16, so neighbouring values are told

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving bytes through a descriptor whole: the one read loop and the one
 // write loop of every program, both through the file operations' table.
 #pragma once

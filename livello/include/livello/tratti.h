@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A change to the grid as runs of neighbouring cells: what the journal
 // writes of each change, and what undo keeps.
 #pragma once
