@@ -45,7 +45,9 @@ int main(int argc, char** argv)
     switch (chiamata.richiesta) {
     case Richiesta::AIUTO: std::fputs(USO_UNISCI, stdout); return 0;
     case Richiesta::VERSIONE: std::printf("unisci_livello %s\n", LIVELLI_VERSIONE); return 0;
-    case Richiesta::SBAGLIATA: std::fputs(USO_UNISCI, stderr); return STATO_NON_LIVELLO;
+    case Richiesta::SBAGLIATA:
+        std::fprintf(stderr, "unisci_livello: %s\n%s", chiamata.sbaglio.c_str(), USO_UNISCI);
+        return STATO_NON_LIVELLO;
     case Richiesta::UNISCI: break;
     }
     // Past a file-size limit the replacement must fail and be reported.

@@ -21,12 +21,21 @@ Chiamata leggi_chiamata(int argc, char** argv)
         chiamata.parte = std::strcmp(argv[primo], "--loro") == 0 ? Parte::LORO : Parte::NOSTRA;
         ++primo;
     }
-    const int file = argc - primo;
-    if (file != 3 && file != 4)
-        return chiamata;
-    for (int i = primo; i < argc; ++i)
-        if (argv[i][0] == '-' || argv[i][0] == '\0')
+    for (int i = primo; i < argc; ++i) {
+        if (argv[i][0] == '\0') {
+            chiamata.sbaglio = "un nome di file vuoto";
             return chiamata;
+        }
+        if (argv[i][0] == '-') {
+            chiamata.sbaglio = std::string("opzione non riconosciuta '") + argv[i] + "'";
+            return chiamata;
+        }
+    }
+    const int file = argc - primo;
+    if (file != 3 && file != 4) {
+        chiamata.sbaglio = "servono tre file, BASE NOSTRA LORO, e al pi\xC3\xB9 NOME";
+        return chiamata;
+    }
     chiamata.richiesta = Richiesta::UNISCI;
     chiamata.base = argv[primo];
     chiamata.nostra = argv[primo + 1];

@@ -2,6 +2,8 @@
 // The merge driver's command line.
 #pragma once
 
+#include <string>
+
 #include "unione.h"
 
 inline constexpr const char* USO_UNISCI =
@@ -32,6 +34,7 @@ struct Chiamata {
     const char* nostra = nullptr;
     const char* loro = nullptr;
     const char* nome = nullptr;  // NAME, or NOSTRA when not given
+    std::string sbaglio;         // what was wrong, for SBAGLIATA
 };
 
 // One option at most, before the files; the files do not start with '-'

@@ -159,7 +159,8 @@ TEST_F(Git, LaPreparazioneUnaVoltaSolaENominaIProgrammiInstallati)
     EXPECT_EQ(contenuto_file(deposito.file(".git/info/exclude")), esclusi);
 
     // The editor's journal and its hang-up copy are never work to commit.
-    for (const char* file : {"l.map", ".l.map.giornale", ".l.map.swp", "l.map.hup", "livelli/.3.map.giornale"})
+    for (const char* file : {"l.map", ".l.map.giornale", ".l.map.giornale.2", ".l.map.giornale.16", ".l.map.giornale.aB3x9Z",
+                             ".l.map.swp", "l.map.hup", "livelli/.3.map.giornale"})
         scrivi_file(deposito.file(file), "x");
     EXPECT_EQ(git({"status", "--porcelain", "--untracked-files=all"}).uscita,
               "?? .gitattributes\n?? l.map\n");
@@ -187,9 +188,18 @@ TEST_F(Git, LaPreparazioneRifiutaFuoriDaUnAlberoDiLavoro)
     const Esito versione = esegui({{prefisso() + "/bin/installa_livello_git", "--version"}, "", "", {}});
     EXPECT_EQ(versione.stato, 0);
     EXPECT_EQ(versione.uscita, std::string("installa_livello_git ") + VERSIONE + "\n");
-    const Esito sbagliato = esegui({{prefisso() + "/bin/installa_livello_git", "a", "b"}, "", "", {}});
-    EXPECT_EQ(sbagliato.stato, 1);
-    EXPECT_TRUE(sbagliato.errori.starts_with("usage: installa_livello_git")) << sbagliato.errori;
+    // A wrong command line says what was wrong, then the usage.
+    const std::pair<std::vector<std::string>, std::string> sbagliati[] = {
+        {{"a", "b"}, "installa_livello_git: una sola CARTELLA: 'b' in pi\xC3\xB9\n"},
+        {{"-x"}, "installa_livello_git: opzione non riconosciuta '-x'\n"},
+    };
+    for (const auto& [parole, sbaglio] : sbagliati) {
+        std::vector<std::string> comando = {prefisso() + "/bin/installa_livello_git"};
+        comando.insert(comando.end(), parole.begin(), parole.end());
+        const Esito sbagliato = esegui({comando, "", "", {}});
+        EXPECT_EQ(sbagliato.stato, 1);
+        EXPECT_TRUE(sbagliato.errori.starts_with(sbaglio + "usage: installa_livello_git")) << sbagliato.errori;
+    }
 }
 
 // Two designers on one row, far apart: a line-by-line merge would conflict
@@ -403,12 +413,23 @@ TEST_F(Unisci, RigaDiComandoEVersione)
     const Esito aiuto = unisci({"--help"});
     EXPECT_EQ(aiuto.stato, 0);
     EXPECT_TRUE(aiuto.uscita.starts_with("usage: unisci_livello [--nostra | --loro] BASE NOSTRA LORO [NOME]\n"));
-    for (const std::vector<std::string>& sbagliati :
-         {std::vector<std::string>{}, {"a", "b"}, {"a", "b", "c", "d", "e"}, {"--loro", "a", "b"},
-          {"--nostra", "--loro", "a", "b", "c"}, {"-x", "a", "b", "c"}, {"a", "-b", "c"}, {"a", "", "c"}}) {
-        const Esito esito = unisci(sbagliati);
+    // Each says what was wrong, then the usage.
+    const std::string conta = "servono tre file, BASE NOSTRA LORO, e al pi\xC3\xB9 NOME";
+    const std::pair<std::vector<std::string>, std::string> sbagliati[] = {
+        {{}, conta},
+        {{"a", "b"}, conta},
+        {{"a", "b", "c", "d", "e"}, conta},
+        {{"--loro", "a", "b"}, conta},
+        {{"--nostra", "--loro", "a", "b", "c"}, "opzione non riconosciuta '--loro'"},
+        {{"-x", "a", "b", "c"}, "opzione non riconosciuta '-x'"},
+        {{"a", "-b", "c"}, "opzione non riconosciuta '-b'"},
+        {{"a", "", "c"}, "un nome di file vuoto"},
+    };
+    for (const auto& [parole, sbaglio] : sbagliati) {
+        const Esito esito = unisci(parole);
         EXPECT_EQ(esito.stato, 2);
-        EXPECT_TRUE(esito.errori.starts_with("usage: unisci_livello")) << esito.errori;
+        EXPECT_TRUE(esito.errori.starts_with("unisci_livello: " + sbaglio + "\nusage: unisci_livello"))
+            << esito.errori;
     }
 }
 
