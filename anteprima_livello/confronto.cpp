@@ -3,12 +3,10 @@
 #include "confronto.h"
 
 #include <cstring>
-#include <span>
 #include <sys/stat.h>
 
 #include "griglia.h"
-#include "livello/lettura.h"
-#include "livello/obiettivo.h"
+#include "livello/livello_intero.h"
 #include "messaggi.h"
 
 namespace {
@@ -36,15 +34,11 @@ int leggi_da_confrontare(const char* nome, Schema& schema, std::string& obiettiv
         obiettivo.clear();
         return 0;
     }
-    // As leggi_livello reads a level, keeping the bytes after the grid.
-    const FileLetto letto = leggi_file(nome, {DIMENSIONE_FILE_MASSIMA, true, nullptr});
+    const LivelloLetto letto = leggi_livello_intero(nome);
     if (letto.errore != 0)
         return letto.errore;
-    Schema nuovo{};
-    sovrapponi_immagine(nuovo, std::span(reinterpret_cast<const unsigned char*>(letto.byte.data()),
-                                         letto.byte.size()));
-    schema = nuovo;
-    obiettivo = dividi_livello(letto.byte, letto.troncato).obiettivo;
+    schema = letto.schema;
+    obiettivo = letto.obiettivo;
     return 0;
 }
 
