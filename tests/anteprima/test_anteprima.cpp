@@ -340,14 +340,7 @@ TEST(Anteprima, FinestraInUnDisplayVero)
     // The title comes once the first frame is drawn: the file's name alone
     // while the pointer is off the tiles. A still picture has no frame rate.
     xdotool({"mousemove", "799", "599"});
-    std::string titolo;
-    const auto scadenza = std::chrono::steady_clock::now() + LIMITE_DISEGNO;
-    while (titolo != "anteprima_livello level.map\n" && std::chrono::steady_clock::now() < scadenza) {
-        std::this_thread::sleep_for(50ms);
-        titolo = xdotool({"getwindowname", finestra});
-    }
-    EXPECT_EQ(titolo, "anteprima_livello level.map\n")
-        << "the first frame's title, waited for " << LIMITE_DISEGNO.count() << " s";
+    EXPECT_TRUE(titolo_diventa(finestra, "anteprima_livello level.map"));
 
     // Any key but Escape and q closes it as attendi_un_tasto waits. With
     // no window manager the keys go to the window under the pointer.
@@ -394,36 +387,10 @@ protected:
     // Pixel (x, y) of the window; waits for it to take the colour.
     bool punto_diventa(int px, int py, Colore atteso, std::chrono::milliseconds limite = LIMITE_DISEGNO)
     {
-        const Rgb voluto{atteso.r, atteso.g, atteso.b};
-        const auto scadenza = std::chrono::steady_clock::now() + limite;
-        for (;;) {
-            const Rgb visto = pixel_finestra(finestra, px, py);
-            if (visto == voluto)
-                return true;
-            if (std::chrono::steady_clock::now() >= scadenza) {
-                ADD_FAILURE() << "pixel " << px << "," << py << " (tile " << py / 16 << "," << px / 16 << ") is "
-                              << visto << ", not " << voluto << ", after " << limite.count() << " ms";
-                return false;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
+        return pixel_diventa(finestra, px, py, {atteso.r, atteso.g, atteso.b}, limite);
     }
 
-    bool titolo_diventa(const std::string& atteso)
-    {
-        const auto scadenza = std::chrono::steady_clock::now() + LIMITE_DISEGNO;
-        std::string titolo;
-        for (;;) {
-            titolo = xdotool({"getwindowname", finestra});
-            if (titolo == atteso + "\n")
-                return true;
-            if (std::chrono::steady_clock::now() >= scadenza)
-                break;
-            std::this_thread::sleep_for(50ms);
-        }
-        ADD_FAILURE() << "title is " << titolo << " after " << LIMITE_DISEGNO.count() << " s";
-        return false;
-    }
+    bool titolo_diventa(const std::string& atteso) { return ::titolo_diventa(finestra, atteso); }
 };
 
 TEST_F(InFinestra, SeguiRidisegnaAOgniSalvataggio)

@@ -358,37 +358,10 @@ protected:
     // the window to be `atteso`.
     bool punto_diventa(int px, int py, SDL_Color atteso)
     {
-        const Rgb voluto{atteso.r, atteso.g, atteso.b};
-        const auto scadenza = std::chrono::steady_clock::now() + LIMITE_DISEGNO;
-        for (;;) {
-            const Rgb visto = pixel_finestra(finestra, px, py);
-            if (visto == voluto)
-                return true;
-            if (std::chrono::steady_clock::now() >= scadenza) {
-                ADD_FAILURE() << "time-out: pixel " << px << "," << py << " of the window is " << visto << ", not "
-                              << voluto << ", after " << LIMITE_DISEGNO.count() << " s";
-                return false;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
+        return pixel_diventa(finestra, px, py, {atteso.r, atteso.g, atteso.b});
     }
 
-    bool titolo_diventa(const std::string& atteso)
-    {
-        const auto scadenza = std::chrono::steady_clock::now() + LIMITE_DISEGNO;
-        std::string titolo;
-        for (;;) {
-            titolo = xdotool({"getwindowname", finestra});
-            if (titolo == atteso + "\n")
-                return true;
-            if (std::chrono::steady_clock::now() >= scadenza)
-                break;
-            std::this_thread::sleep_for(50ms);
-        }
-        ADD_FAILURE() << "time-out: the title is \"" << titolo << "\", not \"" << atteso << "\", after "
-                      << LIMITE_DISEGNO.count() << " s";
-        return false;
-    }
+    bool titolo_diventa(const std::string& atteso) { return ::titolo_diventa(finestra, atteso); }
 
     // The window shows the BMP's pixels at the frame, inside it and at
     // the edge of a tile without one.

@@ -5,6 +5,9 @@
 #include "pixel_x11.h"
 
 #include <cstdlib>
+#include <thread>
+
+#include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -67,4 +70,20 @@ Rgb pixel_finestra(const std::string& finestra, int x, int y)
     XSetErrorHandler(prima);
     XCloseDisplay(schermo);
     return colore;
+}
+
+bool pixel_diventa(const std::string& finestra, int x, int y, Rgb atteso, std::chrono::milliseconds limite)
+{
+    const auto scadenza = std::chrono::steady_clock::now() + limite;
+    for (;;) {
+        const Rgb visto = pixel_finestra(finestra, x, y);
+        if (visto == atteso)
+            return true;
+        if (std::chrono::steady_clock::now() >= scadenza) {
+            ADD_FAILURE() << "time-out: pixel " << x << "," << y << " of the window is " << visto << ", not "
+                          << atteso << ", after " << limite.count() << " ms";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }

@@ -3,8 +3,11 @@
 // watch a real display.
 #pragma once
 
+#include <chrono>
 #include <ostream>
 #include <string>
+
+#include "xvfb.h"
 
 struct Rgb {
     int r, g, b;
@@ -20,3 +23,8 @@ inline std::ostream& operator<<(std::ostream& o, const Rgb& c)
 // it) on the current DISPLAY, as the server shows it; {-1, -1, -1} when the
 // window is gone, (x, y) is off it or the display cannot be opened.
 Rgb pixel_finestra(const std::string& finestra, int x, int y);
+
+// Waits, up to `limite`, for pixel (x, y) of the window to be `atteso`; on
+// time-out fails the current test, saying what the pixel was.
+bool pixel_diventa(const std::string& finestra, int x, int y, Rgb atteso,
+                   std::chrono::milliseconds limite = LIMITE_DISEGNO);

@@ -97,3 +97,20 @@ std::string punta_finestra(const std::string& classe)
     xdotool({"mousemove", "--sync", "--window", finestra, "10", "10"});
     return finestra;
 }
+
+bool titolo_diventa(const std::string& finestra, const std::string& atteso)
+{
+    const auto scadenza = std::chrono::steady_clock::now() + LIMITE_DISEGNO;
+    std::string titolo;
+    for (;;) {
+        titolo = xdotool({"getwindowname", finestra});
+        if (titolo == atteso + "\n")
+            return true;
+        if (std::chrono::steady_clock::now() >= scadenza)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "time-out: the title is \"" << titolo << "\", not \"" << atteso << "\", after "
+                  << LIMITE_DISEGNO.count() << " s";
+    return false;
+}

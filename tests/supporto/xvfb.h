@@ -38,3 +38,7 @@ std::string xdotool(std::vector<std::string> argomenti);
 // with no window manager the keyboard goes to the window under the pointer.
 // The window's id, or "" on time-out, which fails the current test.
 std::string punta_finestra(const std::string& classe);
+
+// Waits, up to LIMITE_DISEGNO, for the window's title to be `atteso`; on
+// time-out fails the current test, saying what the title was.
+bool titolo_diventa(const std::string& finestra, const std::string& atteso);
