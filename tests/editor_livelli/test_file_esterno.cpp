@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -72,6 +73,41 @@ protected:
     {
         scrivi_file(file + ".nuovo", contenuto);
         ASSERT_EQ(std::rename((file + ".nuovo").c_str(), file.c_str()), 0);
+    }
+
+    const std::string altrui = immagine_di_riga(7, 9);  // the level another program saves in the races below
+
+    // Runs the editor with --sovrascrivi on `script` under strace, which
+    // holds each `chiamata` on mio.map back three seconds (its trace to
+    // `traccia`), and saves altrui as another program does as soon as
+    // `pronto` says the held call has begun, so the moment is hit every
+    // time. The test fails when that moment never comes.
+    Esito salvataggio_altrui_durante(const std::string& chiamata, const std::string& traccia, const std::string& script,
+                                     const std::function<bool()>& pronto)
+    {
+        std::atomic<bool> fatto{false};
+        std::thread altro([&] {
+            const auto scadenza = std::chrono::steady_clock::now() + 60s;
+            while (std::chrono::steady_clock::now() < scadenza) {
+                if (pronto()) {
+                    salva_altrove(altrui);
+                    fatto = true;
+                    return;
+                }
+                std::this_thread::sleep_for(5ms);
+            }
+        });
+        Avvio avvio{{"/usr/bin/strace", "-qq", "-o", traccia, "-P", file, "-e", "trace=" + chiamata, "-e",
+                     "inject=" + chiamata + ":delay_exit=3000000", EDITOR_LIVELLI, "--sovrascrivi", "mio.map"},
+                    script,
+                    cartella.percorso(),
+                    {}};
+        avvio.limite = 120s;
+        const Esito esito = esegui(avvio);
+        altro.join();
+        EXPECT_TRUE(fatto) << "time-out: the editor's " << chiamata << " on mio.map did not come within 60 s\n"
+                           << esito.errori;
+        return esito;
     }
 };
 
@@ -197,33 +233,12 @@ TEST_F(InPasso, UnSalvataggioAltruiDuranteIlProprioNonAcceca)
 {
     if (::access("/usr/bin/strace", X_OK) != 0)
         GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
-    const std::string altrui = immagine_di_riga(7, 9);
     const std::string iniziale = contenuto_file(file);
-    std::atomic<bool> fatto{false};
-    std::string perche;
-    std::thread altro([&] {
-        // The editor's bytes are in once the file is no longer what it was.
-        const auto scadenza = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < scadenza) {
-            const std::string ora = contenuto_file(file);
-            if (ora.size() == iniziale.size() && ora != iniziale) {
-                salva_altrove(altrui);
-                fatto = true;
-                return;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        perche = "time-out: the editor's save did not write mio.map within 60 s";
+    // The editor's bytes are in once the file is no longer what it was.
+    const Esito esito = salvataggio_altrui_durante("fsync", "/dev/null", "fill 2 1,2,3\nsave\nsave\nn\n", [&] {
+        const std::string ora = contenuto_file(file);
+        return ora.size() == iniziale.size() && ora != iniziale;
     });
-    Avvio avvio{{"/usr/bin/strace", "-qq", "-o", "/dev/null", "-P", file, "-e", "trace=fsync", "-e",
-                 "inject=fsync:delay_exit=3000000", EDITOR_LIVELLI, "--sovrascrivi", "mio.map"},
-                "fill 2 1,2,3\nsave\nsave\nn\n",
-                cartella.percorso(),
-                {}};
-    avvio.limite = 120s;
-    const Esito esito = esegui(avvio);
-    altro.join();
-    ASSERT_TRUE(fatto) << perche << "\n" << esito.errori;
     EXPECT_NE(esito.errori.find("attenzione: mio.map cambiato sul disco\nfile gi\xC3\xA0 esistente\n"),
               std::string::npos)
         << esito.errori;
@@ -239,35 +254,14 @@ TEST_F(InPasso, UnSalvataggioAltruiDuranteUnCaricamentoNonAcceca)
 {
     if (::access("/usr/bin/strace", X_OK) != 0)
         GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
-    const std::string altrui = immagine_di_riga(7, 9);
     const std::string traccia = cartella.file("traccia");
-    std::atomic<bool> fatto{false};
-    std::string perche;
-    std::thread altro([&] {
-        // strace writes "close(FD" as the held close begins; the first is
-        // the start's own look at the level, the second the load's.
-        const auto scadenza = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < scadenza) {
-            const std::string righe = contenuto_file(traccia);
-            const auto prima = righe.find("close(");
-            if (prima != std::string::npos && righe.find("close(", prima + 1) != std::string::npos) {
-                salva_altrove(altrui);
-                fatto = true;
-                return;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        perche = "time-out: the editor's load did not close mio.map within 60 s";
+    // strace writes "close(FD" as the held close begins; the first is the
+    // start's own look at the level, the second the load's.
+    const Esito esito = salvataggio_altrui_durante("close", traccia, "load\nsave\nn\n", [&] {
+        const std::string righe = contenuto_file(traccia);
+        const auto prima = righe.find("close(");
+        return prima != std::string::npos && righe.find("close(", prima + 1) != std::string::npos;
     });
-    Avvio avvio{{"/usr/bin/strace", "-qq", "-o", traccia, "-P", file, "-e", "trace=close", "-e",
-                 "inject=close:delay_exit=3000000", EDITOR_LIVELLI, "--sovrascrivi", "mio.map"},
-                "load\nsave\nn\n",
-                cartella.percorso(),
-                {}};
-    avvio.limite = 120s;
-    const Esito esito = esegui(avvio);
-    altro.join();
-    ASSERT_TRUE(fatto) << perche << "\n" << esito.errori;
     EXPECT_NE(esito.errori.find("attenzione: mio.map cambiato sul disco\nfile gi\xC3\xA0 esistente\n"),
               std::string::npos)
         << esito.errori;
