@@ -9,20 +9,6 @@
 
 namespace {
 
-// The decimal digits of `numero` (at most 65535) at `dove`; past them.
-char* cifre(char* dove, std::uint32_t numero)
-{
-    char rovescio[5];
-    int quante = 0;
-    do {
-        rovescio[quante++] = static_cast<char>('0' + numero % 10);
-        numero /= 10;
-    } while (numero != 0);
-    while (quante > 0)
-        *dove++ = rovescio[--quante];
-    return dove;
-}
-
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
 // The next word of `riga` from `dove` on, blanks skipped; empty at the end.
@@ -151,6 +137,7 @@ std::string testo_del_livello(const Schema& schema, std::string_view obiettivo)
     std::size_t scritti = testo.size();
     testo.resize(scritti + RIGHE * RIGA_MASSIMA);
     char* dove = testo.data() + scritti;
+    char* const fine = testo.data() + testo.size();
     for (int riga = 0; riga < RIGHE; ++riga) {
         *dove++ = static_cast<char>('0' + riga / 10);
         *dove++ = static_cast<char>('0' + riga % 10);
@@ -158,11 +145,11 @@ std::string testo_del_livello(const Schema& schema, std::string_view obiettivo)
         for (int colonna = 0; colonna < COLONNE; ++colonna) {
             const auto n = static_cast<std::uint32_t>(cella(schema, riga, colonna));
             *dove++ = ' ';
-            dove = cifre(dove, n & 0xFFu);
+            dove = std::to_chars(dove, fine, n & 0xFFu).ptr;
             *dove++ = ',';
-            dove = cifre(dove, (n >> 8) & 0xFFu);
+            dove = std::to_chars(dove, fine, (n >> 8) & 0xFFu).ptr;
             *dove++ = ',';
-            dove = cifre(dove, n >> 16);
+            dove = std::to_chars(dove, fine, n >> 16).ptr;
         }
         *dove++ = '\n';
     }
