@@ -73,8 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
                                   static_cast<unsigned char>(resto[1])) % testo.size();
         testo[dove] = resto[2];
         const LetturaTesto letto = controlla_testo(testo);
+        // A text read back is written the same, but for what the reader
+        // forgives: blanks, a leading zero, and a last line without its line
+        // end (the changed byte was that line end).
         if (letto.riuscita && testo_del_livello(letto.schema, letto.obiettivo) != testo && resto[2] != ' ' &&
-            resto[2] != '\t' && resto[2] != '0')
+            resto[2] != '\t' && resto[2] != '0' && dove + 1 != testo.size())
             __builtin_trap();
         break;
     }
