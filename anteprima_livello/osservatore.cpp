@@ -4,7 +4,9 @@
 // file itself.
 #include "osservatore.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -29,6 +32,14 @@ constexpr char FERMATI = 0;
 
 // A push the queue refused is tried again after this long.
 constexpr int RIPROVA_MS = 10;
+
+// The kernel tells of a dead editor's journal closed before it lets go of
+// the journal's lock, so a look at once may still find it held; and no
+// event follows the lock's end. The journal is looked at again this long
+// after its close, then four times as long after each look, until the
+// last of them.
+constexpr int RILEGGI_PRIMA_MS = 20;
+constexpr int RILEGGI_ULTIMA_MS = 5120;
 
 // A folder on the way needs only its entries made, removed and renamed;
 // the file's own folder its writes and permissions too. Masks add up:
@@ -70,6 +81,7 @@ struct Sorvegliante {
     std::map<int, std::vector<Guardia>> guardie;
     int proprio = -1;  // the watch on the file itself, while it is there
     int cartella_giornale = -1;  // the watch on the folder its journals are in
+    bool giornale_chiuso = false;  // in the last batch: its editor may have ended
 
     // Watches what the file's path needs now and drops the watches it no
     // longer needs. A folder that is not there is skipped: the guard on
@@ -126,6 +138,7 @@ struct Sorvegliante {
             // The journal changes what is drawn, never the way to the file.
             if (evento->wd == cartella_giornale && evento->len > 0 && numero_giornale(file, evento->name) > 0) {
                 tocca = true;
+                giornale_chiuso = giornale_chiuso || (evento->mask & IN_CLOSE_WRITE) != 0;
                 continue;
             }
             const auto trovate = guardie.find(evento->wd);
@@ -153,13 +166,47 @@ struct Sorvegliante {
     }
 };
 
+// The looks again after a journal's close: none while `attesa` is 0.
+struct Riletture {
+    int attesa = 0;
+    std::chrono::steady_clock::time_point quando;
+
+    void da_capo()
+    {
+        attesa = RILEGGI_PRIMA_MS;
+        quando = std::chrono::steady_clock::now() + std::chrono::milliseconds(attesa);
+    }
+
+    // How long poll may sleep before the next look: -1 for ever.
+    int fra_quanto() const
+    {
+        if (attesa == 0)
+            return -1;
+        const auto resta = std::chrono::ceil<std::chrono::milliseconds>(quando - std::chrono::steady_clock::now());
+        return std::max<int>(0, static_cast<int>(resta.count()));
+    }
+
+    // Whether a look is due now; the next one is set further off.
+    bool dovuta()
+    {
+        if (attesa == 0 || std::chrono::steady_clock::now() < quando)
+            return false;
+        attesa = attesa >= RILEGGI_ULTIMA_MS ? 0 : attesa * 4;
+        quando += std::chrono::milliseconds(attesa);
+        return true;
+    }
+};
+
 void osserva(Sorvegliante sorvegliante)
 {
     bool quit_da_spingere = false, file_da_spingere = false;
+    Riletture riletture;
     pollfd attese[2] = {{tubo[0], POLLIN, 0}, {sorvegliante.inotify, POLLIN, 0}};
     for (;;) {
         const bool in_sospeso = quit_da_spingere || file_da_spingere;
-        const int pronti = ::poll(attese, sorvegliante.inotify >= 0 ? 2 : 1, in_sospeso ? RIPROVA_MS : -1);
+        const int prossima = riletture.fra_quanto();
+        const int sonno = in_sospeso && (prossima < 0 || prossima > RIPROVA_MS) ? RIPROVA_MS : prossima;
+        const int pronti = ::poll(attese, sorvegliante.inotify >= 0 ? 2 : 1, sonno);
         if (pronti < 0 && errno != EINTR)
             return;
         if (pronti > 0 && (attese[0].revents & POLLIN)) {
@@ -173,7 +220,11 @@ void osserva(Sorvegliante sorvegliante)
             const ssize_t quanti = ::read(sorvegliante.inotify, dati, sizeof dati);
             if (quanti > 0 && sorvegliante.leggi(dati, quanti))
                 file_da_spingere = true;
+            if (std::exchange(sorvegliante.giornale_chiuso, false))
+                riletture.da_capo();
         }
+        if (riletture.dovuta())
+            file_da_spingere = true;
         if (quit_da_spingere && spingi(SDL_QUIT))
             quit_da_spingere = false;
         // One event waits at a time: a burst of writes is one redraw. The

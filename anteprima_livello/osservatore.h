@@ -5,7 +5,9 @@
 // and closed (by any of its names: a hard link too), replaced (created,
 // renamed onto) or removed, a link to it retargeted, its folder (or a
 // link's, or the target's) moved away, removed or made anew becomes one
-// EVENTO_FILE.
+// EVENTO_FILE; so does an editor's journal beside it written, made or
+// removed, and closed: then a few more follow over some seconds, since
+// its editor's end lets go of its lock a moment after the close is told.
 #pragma once
 
 #include <SDL.h>
