@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "livello/giornale.h"
 #include "osservatore.h"
 #include "processo.h"
 
@@ -136,6 +137,27 @@ TEST_F(Osservatore, UnLegameFisicoContaFinchEIlFile)
     file_in_lettura();
     scrivi_in_posto(file, '\4');
     EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: a write to the new file was not told";
+    ferma_osservatore();
+}
+
+// A killed editor's journal is told closed a moment before its lock ends,
+// and nothing is told when the lock ends: the journal is looked at again,
+// unasked, for some seconds after its close.
+TEST_F(Osservatore, UnGiornaleChiusoSiRiguardaAncora)
+{
+    crea_livello(cartella);
+    ASSERT_TRUE(avvia_osservatore(file.c_str()));
+    const int fd = ::open(nome_giornale(file).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: the journal's making was not told";
+    std::this_thread::sleep_for(100ms);
+    file_in_lettura();
+    arriva(EVENTO_FILE, 100ms);  // whatever the making still stirred
+    file_in_lettura();
+    ::close(fd);
+    EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: the journal's close was not told";
+    file_in_lettura();
+    EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: the journal was not looked at again after its close";
     ferma_osservatore();
 }
 
