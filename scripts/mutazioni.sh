@@ -78,6 +78,7 @@ editor_livelli/chiusura.cpp ~         togli_giornale_dal_gestore(protetto->giorn
 editor_livelli/ciclo.cpp ~             giornale_su_disco(editor.giornale); ~             (void)0; ~ a typed change not flushed before the prompt
 editor_livelli/interprete.cpp ~     esegui_voce(editor, *trova_comando("load"), argomenti); ~     comando_load(editor, argomenti); ~ a reload that undo cannot take back
 anteprima_livello/finestra.cpp ~     titolo.non_salvato = segui_giornali(seguito.percorso, ripresa); ~     titolo.non_salvato = false; ~ the preview ignores a live editor's journal
+anteprima_livello/osservatore.cpp ~                 riletture.da_capo(); ~                 (void)0; ~ a killed editor's journal drawn as live until something else stirs
 editor_livelli/ciclo.cpp ~ !e_commento(linea)) { ~ true) { ~ comments enter the line history
 editor_livelli/ciclo.cpp ~ if (!std::isdigit(static_cast<unsigned char>(linea[0]))) ~ if (true) ~ digit-first lines run
 editor_livelli/opzioni.cpp ~     if (v.quanti < 3) { ~     if (v.quanti < 2) { ~ -t2i takes two values
