@@ -186,6 +186,31 @@ TEST(CopiaHup, DopoIlTerminaleChiusoLEditorFinisceComeSuSighup)
     EXPECT_EQ(contenuto_file(cartella.file("level.map.hup")), COPIA_ATTESA);
 }
 
+// A window that closes while the editor is in its read fails that read
+// (EIO) rather than ending the input; it happens only in that moment, so
+// strace fails the read of the key typed after a change, with the terminal
+// still there: the work goes where a hang-up puts it, not lost as at the
+// end of a script.
+TEST(CopiaHup, UnaLetturaFallitaAlTerminaleLasciaLaCopia)
+{
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    CartellaTemporanea cartella;
+    scrivi_file(cartella.file("mio.map"), LIVELLO_VUOTO);
+    const std::string riga = "fill 2 1,2,3\r";  // one read a byte, as readline reads
+    Terminale t({"/bin/sh", "-c",
+                 "exec /usr/bin/strace -qq -o /dev/null -P \"$(tty)\" -e trace=read -e inject=read:error=EIO:when=" +
+                     std::to_string(riga.size() + 1) + " " + EDITOR_LIVELLI + " mio.map"},
+                cartella.percorso());
+    ASSERT_TRUE(t.attendi("input@1> ", 20s)) << t.schermo();
+    t.digita(riga);
+    ASSERT_TRUE(t.attendi("input@2> ")) << t.schermo();
+    t.digita("s");  // the read that fails
+    EXPECT_EQ(t.fine(LIMITE_ATTESA), 128 + SIGHUP) << t.schermo() << t.errori();
+    EXPECT_EQ(contenuto_file(cartella.file("mio.map.hup")), COPIA_ATTESA);
+    EXPECT_EQ(contenuto_file(cartella.file("mio.map")), LIVELLO_VUOTO);
+}
+
 TEST(CopiaHup, LaFineDellaPersonaNonLasciaCopie)
 {
     // Through a pipe the end of the script is its own.
