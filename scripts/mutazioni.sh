@@ -5,7 +5,8 @@
 # A fault that the suite lets through is a test to write. Each line of the
 # list below is, separated by " ~ ": the file, the exact text to replace (its
 # first occurrence; <NL> is a line end), the replacement, and what the fault is.
-# Usage: scripts/mutazioni.sh          (about half an hour on 15 cores)
+# Usage: scripts/mutazioni.sh          (MUTAZIONI_LAVORATORI=N: N scratch copies
+#                                       side by side; a third of the cores)
 set -euo pipefail
 radice=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$radice/scripts/setup.sh"
@@ -21,8 +22,8 @@ editor_livelli/file_livello.cpp ~ letto.aperto ? "errore lettura file" ~ false ?
 editor_livelli/ingresso.cpp ~ minuscola == 'y' ~ minuscola == 'n' ~ the question takes n for yes
 editor_livelli/copia_hup.cpp ~     if (memcmp(&ora.schema, &su_disco.schema ~     if (false && memcmp(&ora.schema, &su_disco.schema ~ hang-up copy written without changes
 livello/copia_da_gestore.cpp ~     (void)os.cancella(spazio.temporaneo);<NL>    return false; ~     return false; ~ hang-up copy: a failed temporary left behind
-editor_livelli/copia_hup.cpp ~ if (copia_da_gestore(copia.in_casa, ~ if (false) ~ hang-up copy: no fall-back to the home folder
-livello/scrittura_sul_posto.cpp ~     if (errore != 0 && da_togliere) ~     if (false) ~ a failed save of a new file leaves it torn
+editor_livelli/copia_hup.cpp ~ if (copia_da_gestore(copia.in_casa, ~ if (false && copia_da_gestore(copia.in_casa, ~ hang-up copy: no fall-back to the home folder
+livello/scrittura_sul_posto.cpp ~     if (errore != 0 && da_togliere) ~     if (errore != 0 && da_togliere && false) ~ a failed save of a new file leaves it torn
 livello/copia_da_gestore.cpp ~     if (!destinazione.nome_proprio) { ~     if (true) { ~ a copy at home replaces another rescue
 livello/copia_da_gestore.cpp ~         return info.st_mode & 0666; ~         return 0666; ~ a private level's copy readable by all
 editor_livelli/chiusura.cpp ~ {SIGHUP, SIGTERM, SIGQUIT, SIGPIPE}) ~ {SIGHUP, SIGTERM}) ~ a closed output or Ctrl-\ leaves no copy
@@ -67,10 +68,10 @@ livello/giornale.cpp ~ std::string byte = g.intestazione; ~ std::string byte = i
 livello/giornale_formato.cpp ~  || !crc_giusto(b, pos, TESTA_VOCE + carico)) ~ ) ~ a journal record's crc not checked
 livello/giornale_formato.cpp ~ return static_cast<std::size_t>(ultimo - numero + 1) ~ return static_cast<std::size_t>(1) ~ a damaged journal counts one change lost, whatever follows
 livello/giornale.cpp ~ O_RDONLY | O_NOFOLLOW | O_NONBLOCK ~ O_RDONLY | O_NONBLOCK ~ a link at the journal's name is followed
-livello/giornale.cpp ~     else if (!ha_la_magia(fd)) ~     else if (false) ~ a file at the journal's name that does not begin as one is read as one
+livello/giornale.cpp ~     else if (!ha_la_magia(fd)) ~     else if (!ha_la_magia(fd) && false) ~ a file at the journal's name that does not begin as one is read as one
 livello/giornale.cpp ~ operazioni_file().tronca(g.fd, static_cast<off_t>(g.lunghezza)) == 0 ~ false ~ half a record left in the journal
 livello/giornale.cpp ~         esito = os.blocca(fd, LOCK_EX | LOCK_NB); ~         esito = 0; ~ a live editor's journal taken for a crashed one
-editor_livelli/chiusura.cpp ~         std::atexit(alla_fine); ~  ~ a clean end leaves the journal
+editor_livelli/chiusura.cpp ~         std::atexit(alla_fine); ~         (void)alla_fine; ~ a clean end leaves the journal
 editor_livelli/giornale_editor.cpp ~ offerte al prossimo avvio\n");<NL>    rilascia_giornale(t); ~ offerte al prossimo avvio\n"); ~ a crashed journal found at the first change is kept locked
 editor_livelli/giornale_editor.cpp ~ numero <= NOMI_GIORNALE && errore == EEXIST ~ numero <= 1 && errore == EEXIST ~ a second editor keeps no journal
 editor_livelli/giornale_editor.cpp ~ stato.recuperato && stato.giornale.fd >= 0 ~ false ~ work taken back is thrown away at a script's end
@@ -169,26 +170,39 @@ unisci_livello/installa_livello_git.in ~ imposta diff.livello.cachetextconv true
 LISTA
 )
 
-copia=$(mktemp -d)
-trap 'rm -rf "$copia"' EXIT
-(cd "$radice" && git ls-files -z | xargs -0 tar cf - | tar xf - -C "$copia")
-cmake -S "$copia" --preset ci >/dev/null
-cmake --build "$copia/build/ci" -j "$(nproc)" >/dev/null
-ctest --test-dir "$copia/build/ci" -j "$(nproc)" -E configurazioni >/dev/null ||
-    { echo "mutazioni: the suite fails before any fault is planted" >&2; exit 1; }
+# Workers side by side, each with a scratch copy of its own and every
+# W-th fault of the list: most of a suite's time is waits on terminals,
+# windows and timers, which the other workers fill.
+lavori=$(nproc)
+lavoratori=${MUTAZIONI_LAVORATORI:-$(( lavori >= 6 ? lavori / 3 : 1 ))}
+per_lavoratore=$(( lavori / lavoratori * 2 ))
+mapfile -t righe < <(grep -v '^$' <<< "$MUTAZIONI")
+esiti=$(mktemp -d)
+trap 'rm -rf "$esiti"' EXIT
 
-sopravvissute=0
-printf '| %-4s | %-52s | %-8s |\n' n fault outcome
-printf '|------|------------------------------------------------------|----------|\n'
-numero=0
-while IFS= read -r riga; do
-    [ -n "$riga" ] || continue
-    file=${riga%% ~ *}; riga=${riga#* ~ }
-    prima=${riga%% ~ *}; riga=${riga#* ~ }
-    dopo=${riga%% ~ *}; descrizione=${riga#* ~ }
-    numero=$((numero + 1))
-    cp "$copia/$file" "$copia/$file.originale"
-    if ! python3 - "$copia/$file" "$prima" "$dopo" <<'PY'
+prepara() {  # DIR: the tree copied there and built
+    (cd "$radice" && git ls-files -z | xargs -0 tar cf - | tar xf - -C "$1")
+    cmake -S "$1" --preset ci >/dev/null
+    cmake --build "$1/build/ci" -j "$per_lavoratore" >/dev/null
+}
+
+# The suite in DIR, its input not the list's: a planted fault may leave a
+# program reading standard input.
+suite() {
+    ctest --test-dir "$1/build/ci" -j "$per_lavoratore" -E configurazioni --timeout 300 >/dev/null 2>&1 </dev/null
+}
+
+lavora() {  # W: plants faults W, W + lavoratori, ... in a copy of its own
+    local copia="$esiti/copia$1" numero riga file prima dopo esito
+    mkdir "$copia"
+    prepara "$copia"
+    for ((numero = $1; numero < ${#righe[@]}; numero += lavoratori)); do
+        riga=${righe[numero]}
+        file=${riga%% ~ *}; riga=${riga#* ~ }
+        prima=${riga%% ~ *}; riga=${riga#* ~ }
+        dopo=${riga%% ~ *}
+        cp "$copia/$file" "$copia/$file.originale"
+        if ! python3 - "$copia/$file" "$prima" "$dopo" <<'PY'
 import sys
 percorso, prima, dopo = sys.argv[1], sys.argv[2], sys.argv[3]
 prima, dopo = (t.replace('<NL>', '\n') for t in (prima, dopo))
@@ -197,23 +211,47 @@ if prima not in testo:
     sys.exit(1)
 open(percorso, 'w').write(testo.replace(prima, dopo, 1))
 PY
-    then
-        esito="NOT FOUND"
-        sopravvissute=$((sopravvissute + 1))
-    elif ! cmake --build "$copia/build/ci" -j "$(nproc)" >/dev/null 2>&1; then
-        esito="no build"
-    # Its input is not the list: a planted fault may leave a program reading
-    # standard input, which would eat the faults still to plant.
-    elif ctest --test-dir "$copia/build/ci" -j "$(nproc)" -E configurazioni --timeout 300 >/dev/null 2>&1 </dev/null; then
-        esito=SURVIVED
-        sopravvissute=$((sopravvissute + 1))
-    else
-        esito=caught
-    fi
-    mv "$copia/$file.originale" "$copia/$file"
-    printf '| %-4s | %-52s | %-8s |\n' "$numero" "$descrizione" "$esito"
-done <<< "$MUTAZIONI"
-cmake --build "$copia/build/ci" -j "$(nproc)" >/dev/null
+        then
+            esito="NOT FOUND"
+        elif ! cmake --build "$copia/build/ci" -j "$per_lavoratore" >/dev/null 2>&1; then
+            esito="NO BUILD"
+        elif suite "$copia"; then
+            esito=SURVIVED
+        else
+            esito=caught
+        fi
+        # Put back newer than the fault's build, or make keeps the fault in.
+        mv "$copia/$file.originale" "$copia/$file"
+        touch "$copia/$file"
+        echo "$esito" > "$esiti/$numero"
+    done
+    rm -rf "$copia"
+}
+
+mkdir "$esiti/base"
+prepara "$esiti/base"
+suite "$esiti/base" || { echo "mutazioni: the suite fails before any fault is planted" >&2; exit 1; }
+rm -rf "$esiti/base"
+
+pids=()
+for ((w = 0; w < lavoratori; w++)); do
+    lavora "$w" &
+    pids+=($!)
+done
+for pid in "${pids[@]}"; do
+    wait "$pid"
+done
+
+# A fault that did not build is one that cannot be planted as written: the
+# list is out of date there, as much as for one not found.
+sopravvissute=0
+printf '| %-4s | %-52s | %-8s |\n' n fault outcome
+printf '|------|------------------------------------------------------|----------|\n'
+for ((numero = 0; numero < ${#righe[@]}; numero++)); do
+    esito=$(cat "$esiti/$numero" 2>/dev/null || echo "NOT RUN")
+    [ "$esito" = caught ] || sopravvissute=$((sopravvissute + 1))
+    printf '| %-4s | %-52s | %-8s |\n' "$((numero + 1))" "${righe[numero]##* ~ }" "$esito"
+done
 echo
-echo "$sopravvissute of $numero planted faults survived"
+echo "$sopravvissute of ${#righe[@]} planted faults survived or could not be planted"
 [ "$sopravvissute" -eq 0 ]
