@@ -94,7 +94,7 @@ anteprima_livello/disegno.cpp ~ tessere.colore[(valore - 1) % 16] ~ tessere.colo
 anteprima_livello/titolo.cpp ~ std::to_string(t.b) + "," + std::to_string(t.c) ~ std::to_string(t.c) + "," + std::to_string(t.b) ~ title: b and c swapped
 anteprima_livello/finestra.cpp ~     if (!seguito.detto)<NL> ~     if (true)<NL> ~ an unreadable file told at every event
 anteprima_livello/finestra.cpp ~ evento.key.keysym.sym == SDLK_q ~ evento.key.keysym.sym == SDLK_w ~ q does not close the window
-anteprima_livello/osservatore.cpp ~ IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF ~ IN_MOVED_FROM | IN_DELETE_SELF ~ a save by rename not seen
+anteprima_livello/osservatore.cpp ~ IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF ~ IN_MOVED_FROM | IN_DELETE_SELF ~ a folder renamed in on the way not seen
 anteprima_livello/osservatore.cpp ~         if (riarma)<NL> ~         if (false)<NL> ~ a folder replaced or a link retargeted is not followed
 anteprima_livello/osservatore.cpp ~                 evento_in_coda = false; ~                 file_da_spingere = false; ~ a push refused by a full queue leaves the flag set
 anteprima_livello/osservatore.cpp ~     filo.join(); ~     filo.detach(); ~ the watcher thread outlives SDL

@@ -20,6 +20,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // The process's threads still running: a joined thread may linger in /proc
@@ -137,6 +138,28 @@ TEST_F(Osservatore, UnLegameFisicoContaFinchEIlFile)
     file_in_lettura();
     scrivi_in_posto(file, '\4');
     EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: a write to the new file was not told";
+    ferma_osservatore();
+}
+
+// A folder on the way swapped for another by two renames, as a script
+// that puts a new set of levels in place does: the one renamed in is
+// seen, though the first rename left nothing to watch at its name.
+TEST_F(Osservatore, UnaCartellaRinominataAlSuoPostoSiVede)
+{
+    const std::string livelli = cartella + "/livelli";
+    fs::create_directory(livelli);
+    crea_livello(livelli);
+    ASSERT_TRUE(avvia_osservatore(file.c_str()));
+    ASSERT_EQ(std::rename(livelli.c_str(), (cartella + "/vecchi").c_str()), 0);
+    EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: the folder moved away was not told";
+    std::this_thread::sleep_for(100ms);
+    file_in_lettura();
+    arriva(EVENTO_FILE, 100ms);  // whatever the move still stirred
+    file_in_lettura();
+    fs::create_directory(cartella + "/nuovi");
+    scrivi_file(cartella + "/nuovi/level.map", std::string(7400, '\1'));
+    ASSERT_EQ(std::rename((cartella + "/nuovi").c_str(), livelli.c_str()), 0);
+    EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: the folder renamed in its place was not told";
     ferma_osservatore();
 }
 
