@@ -90,7 +90,7 @@ vidaux/vidaux.cpp ~     SDL_PushEvent(&evento);<NL>    return true; ~     return
 vidaux/vidaux.cpp ~ 1000 / intervallo ~ 1001 / intervallo ~ get_fps off by one
 vidaux/vidaux.cpp ~         exit(-1); ~         exit(1); ~ init ends with the wrong status
 livello/include/livello/tavolozza.h ~ {0, 168, 0},     // 3: grass ~ {0, 160, 0},     // 3: grass ~ a wrong colour in the palette
-anteprima_livello/disegno.cpp ~ tessere.colore[(valore - 1) % 16] ~ tessere.colore[valore % 16] ~ palette index shifted
+livello/include/livello/tavolozza.h ~ TAVOLOZZA[(valore - 1) % 16] ~ TAVOLOZZA[valore % 16] ~ palette index shifted
 anteprima_livello/titolo.cpp ~ std::to_string(t.b) + "," + std::to_string(t.c) ~ std::to_string(t.c) + "," + std::to_string(t.b) ~ title: b and c swapped
 anteprima_livello/finestra.cpp ~     if (!seguito.detto)<NL> ~     if (true)<NL> ~ an unreadable file told at every event
 anteprima_livello/finestra.cpp ~ evento.key.keysym.sym == SDLK_q ~ evento.key.keysym.sym == SDLK_w ~ q does not close the window
