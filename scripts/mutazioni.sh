@@ -160,12 +160,12 @@ converti_livello/da_livello.cpp ~     controlla_al_posto(fuori); ~     (void)con
 livello/testo_livello.cpp ~ if (valori[k] > MASSIMI[k]) ~ if (valori[k] > 65535) ~ level's text: a and b let through up to 65535
 livello/testo_livello.cpp ~ if (colonna == COLONNE) ~ if (colonna == COLONNE + 1) ~ level's text: a row of 51 cells read
 livello/testo_livello.cpp ~ if (letto != static_cast<std::uint32_t>(attesa)) ~ if (false) ~ level's text: rows out of order read
-livello/testo_livello.cpp ~ dove = cifre(dove, n >> 16); ~ dove = cifre(dove, (n >> 16) & 0x7FFF); ~ level's text: c loses its top bit
+livello/testo_livello.cpp ~ dove = std::to_chars(dove, fine, n >> 16).ptr; ~ dove = std::to_chars(dove, fine, (n >> 16) & 0x7FFF).ptr; ~ level's text: c loses its top bit
 converti_livello/testo.cpp ~ leggi_il_livello(livello, true) ~ leggi_il_livello(livello, false) ~ --testo takes a file that is no level
 unisci_livello/unione.cpp ~     if (nostra == base)<NL>        return loro; ~     if (nostra == base)<NL>        return nostra; ~ merge: a change of theirs alone dropped
 unisci_livello/unione.cpp ~ if (nostra == loro || loro == base) ~ if (loro == base) ~ merge: the same change on both sides a conflict
 unisci_livello/main.cpp ~ return unione.conflitti.empty() || chiamata.deciso ? 0 : 1; ~ return 0; ~ merge driver: conflicts reported clean
-unisci_livello/installa_livello_git.in ~ '.*.map.giornale' ~ '.*.map.giornal' ~ git set-up: the journal not excluded
+unisci_livello/installa_livello_git.in ~ '.*.map.giornale*' ~ '.*.map.giornale' ~ git set-up: a second editor's journal not excluded
 unisci_livello/installa_livello_git.in ~ imposta diff.livello.cachetextconv true ~ : ~ git set-up: no textconv cache
 LISTA
 )
