@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 // N has already passed the row test; a word the line lacks is empty.
 struct Argomenti {
     int n;
@@ -15,4 +17,5 @@ struct Argomenti {
     std::array<std::string_view, 3> oltre;  // the fourth to sixth words: box's R2, C2, triplet
     std::string_view resto = {};            // the line after the command word and its blank: story's text
     const std::string* letti = nullptr;     // the reload's: the level file's bytes, read already, for load
+    const struct stat* letti_da = nullptr;  // and the file they came from, as its descriptor said
 };

@@ -55,8 +55,10 @@ std::string guarda_il_file(void* dati)
         return {};
     const std::string nome = file.nome;
     if (da_ricaricare) {
-        const std::string letti = file.ora;  // the reload records what it took there
-        ricarica(editor, letti);
+        // The reload records what it took there, and from which file.
+        const std::string letti = file.ora;
+        const struct stat letti_da = file.occhiata;
+        ricarica(editor, letti, letti_da);
         return nome + " cambiato sul disco: ricaricato\n";
     }
     file.avvisato = file.ora;

@@ -184,7 +184,7 @@ void comando_load(Editor& editor, const Argomenti& argomenti)
     // The reload hands over what it read and found still: the file is not
     // read again, which might catch another writer half-way.
     if (argomenti.letti != nullptr) {
-        carica(editor, *argomenti.letti, false);
+        carica(editor, *argomenti.letti, false, argomenti.letti_da);
         return;
     }
     // A FIFO is read from its writer; Ctrl-C at a terminal ends the wait.

@@ -193,10 +193,11 @@ bool conferma_uscita(Editor& editor)
     return chiedi_conferma(ingresso, "modifiche non salvate: uscire lo stesso?") || ingresso.perduto;
 }
 
-void ricarica(Editor& editor, const std::string& letti)
+void ricarica(Editor& editor, const std::string& letti, const struct stat& letti_da)
 {
     Argomenti argomenti{};
     argomenti.letti = &letti;
+    argomenti.letti_da = &letti_da;
     esegui_voce(editor, *trova_comando("load"), argomenti);
 }
 

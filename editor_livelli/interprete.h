@@ -19,8 +19,9 @@ int esegui_comando(Editor& editor, std::string_view riga, int riga_corrente);
 
 // Another program's save read again: the table's load entry, run as a
 // typed load is, so undo takes it back, objective included; it takes
-// `letti`, the file's bytes as the guardian read and checked them.
-void ricarica(Editor& editor, const std::string& letti);
+// `letti`, the file's bytes as the guardian read and checked them, and
+// `letti_da`, the file that read came from.
+void ricarica(Editor& editor, const std::string& letti, const struct stat& letti_da);
 
 // Whether the session may end: always through a pipe or with nothing
 // unsaved; at a terminal with unsaved changes, when the person says so.

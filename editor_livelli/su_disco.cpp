@@ -68,20 +68,26 @@ bool cambiato_sul_disco(FileLivello& file)
 
 bool ancora_uguale(FileLivello& file)
 {
-    if (contenuto_ora(file.nome) == file.ora)
+    struct stat letto_da {};
+    if (contenuto_ora(file.nome, &letto_da) == file.ora) {
+        file.occhiata = letto_da;
+        file.guardato = true;
         return true;
+    }
     file.guardato = false;
     return false;
 }
 
-std::optional<std::string> contenuto_ora(const std::string& nome)
+std::optional<std::string> contenuto_ora(const std::string& nome, struct stat* letto_da)
 {
     struct stat info {};
     if (operazioni_file().stato_percorso(nome.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     FileLetto letto = leggi_file(nome.c_str(), {DIMENSIONE_FILE_MASSIMA, false, nullptr});
-    if (letto.errore != 0)
+    if (letto.errore != 0 || !S_ISREG(letto.stato.st_mode))
         return std::nullopt;
+    if (letto_da != nullptr)
+        *letto_da = letto.stato;
     return std::move(letto.byte);
 }
 

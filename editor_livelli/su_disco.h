@@ -61,12 +61,15 @@ Sguardo sguardo_al_file(FileLivello& file);
 
 // Whether the file still holds `ora`, read once more before acting on it (a
 // write within the file system's clock tick leaves its times as they
-// were); when not, the next look starts anew.
+// were); when it does, `occhiata` is the file that read came from, as its
+// descriptor said, so a file renamed in after it is another's. When not,
+// the next look starts anew.
 bool ancora_uguale(FileLivello& file);
 
 // What the regular file NOME holds now, read as load reads it; none when it
-// is not there, not a regular file, or cannot be read.
-std::optional<std::string> contenuto_ora(const std::string& nome);
+// is not there, not a regular file, or cannot be read. `letto_da`, when
+// given, is the file read, as its descriptor said.
+std::optional<std::string> contenuto_ora(const std::string& nome, struct stat* letto_da = nullptr);
 
 // The file counts as changed by another program unless it holds
 // `conosciuto`, what the session this one takes over last knew of it; the

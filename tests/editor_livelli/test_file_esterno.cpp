@@ -268,6 +268,53 @@ TEST_F(InPasso, UnSalvataggioAltruiDuranteUnCaricamentoNonAcceca)
     EXPECT_TRUE(contenuto_file(file) == altrui) << "mio.map no longer holds the other program's level";
 }
 
+// Another program saves again just after the guardian read its first save
+// once more to reload it (strace holds each close of mio.map back a second,
+// so the moment is hit every time): the reload takes the file it read for
+// its own, not the one at the name by then, so the second save is seen and
+// reloaded too, and a save with --sovrascrivi does not go over it.
+TEST_F(InPasso, UnSalvataggioAltruiDuranteUnaRicaricaNonAcceca)
+{
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    const std::string traccia = cartella.file("traccia");
+    const auto quante = [](const std::string& testo, const std::string& parola) {
+        std::size_t n = 0;
+        for (std::size_t p = testo.find(parola); p != std::string::npos; p = testo.find(parola, p + 1))
+            ++n;
+        return n;
+    };
+    const auto entro = [](std::chrono::seconds limite, const std::function<bool()>& fatto) {
+        const auto scadenza = std::chrono::steady_clock::now() + limite;
+        while (!fatto()) {
+            if (std::chrono::steady_clock::now() > scadenza)
+                return false;
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    };
+    Terminale t({"/usr/bin/strace", "-qq", "-o", traccia, "-P", file, "-e", "trace=close", "-e",
+                 "inject=close:delay_exit=1000000", EDITOR_LIVELLI, "--sovrascrivi", "mio.map"},
+                cartella.percorso());
+    ASSERT_TRUE(t.attendi("input@1> ", 20s)) << t.schermo() << t.errori();
+    salva_altrove(immagine_di_riga(4, 6));
+    // The closes: the start's own read, the guardian's look at the first
+    // save, then its reading that save again just before the reload.
+    ASSERT_TRUE(entro(30s, [&] { return quante(contenuto_file(traccia), "close(") >= 3; }))
+        << "time-out: the guardian did not read the first save again within 30 s\n"
+        << contenuto_file(traccia) << t.errori();
+    salva_altrove(altrui);
+    const std::string ricaricato = "mio.map cambiato sul disco: ricaricato\n";
+    EXPECT_TRUE(entro(30s, [&] { return quante(t.errori(), ricaricato) >= 2; }))
+        << "time-out: the second save was not reloaded within 30 s\n"
+        << t.errori();
+    t.digita("save\r");
+    ASSERT_TRUE(t.attendi("input@1> ", 20s)) << t.schermo() << t.errori();
+    t.digita("quit\r");
+    EXPECT_NE(t.fine(20s), -1) << "time-out: the editor did not end";
+    EXPECT_TRUE(contenuto_file(file) == altrui) << "mio.map no longer holds the other program's level";
+}
+
 // Writers that are not atomic leave the file empty, short or half old for
 // a while; the editor, with nothing unsaved, takes only the whole level
 // once it is still, as one step, and has no unsaved work after it.
