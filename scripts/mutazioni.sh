@@ -118,6 +118,7 @@ livello/sostituzione.cpp ~         esito.errore = rifiutato(meta); ~         esi
 livello/accanto.cpp ~     base.resize(std::min(base.size(), std::size_t{NAME_MAX} - (punto ? 1 : 0) - SUFFISSO));<NL> ~ <NL> ~ a long target name makes the temporary name too long
 livello/scrittura_sul_posto.cpp ~     riuscito = riuscito && sincronizza(file.fd); ~     (void)0; ~ a save said done before it is on the disk
 editor_livelli/file_livello.cpp ~ ricorda_contenuto(editor.file, byte, true, &scritto); ~ ricorda_contenuto(editor.file, byte, true); ~ a save takes a file renamed in meanwhile for its own
+editor_livelli/file_livello.cpp ~ carica(editor, *argomenti.letti, false, argomenti.letti_da); ~ carica(editor, *argomenti.letti, false); ~ a reload takes a file renamed in meanwhile for its own
 livello/giornale.cpp ~     come.senza_nome = true; ~     (void)0; ~ the journal named while it is written: a kill -9 leaves its temporary
 livello/accanto.cpp ~         riapri_per_nome(esito, bersaglio, come); ~         (void)riapri_per_nome; ~ the journal written through its unnamed descriptor: its watchers miss the records
 livello/giornale.cpp ~ if (os.blocca(fd, LOCK_EX | LOCK_NB) == 0 && stesso_file ~ if (stesso_file ~ a live editor's temporary of its journal removed as a dead one's
