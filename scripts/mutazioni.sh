@@ -176,7 +176,10 @@ LISTA
 # windows and timers, which the other workers fill.
 lavori=$(nproc)
 lavoratori=${MUTAZIONI_LAVORATORI:-$(( lavori >= 6 ? lavori / 3 : 1 ))}
+[[ $lavoratori =~ ^[1-9][0-9]*$ ]] ||
+    { echo "mutazioni: MUTAZIONI_LAVORATORI must be a whole number from 1 up" >&2; exit 2; }
 per_lavoratore=$(( lavori / lavoratori * 2 ))
+(( per_lavoratore > 0 )) || per_lavoratore=1
 mapfile -t righe < <(grep -v '^$' <<< "$MUTAZIONI")
 esiti=$(mktemp -d)
 trap 'rm -rf "$esiti"' EXIT
