@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's watcher thread against SDL's real event queue: a push the
-// full queue refused is made again, and once stopped the thread is gone and
-// pushes nothing. Each case runs in a process of its own (one watcher a
+// full queue refused is made again; a hard link, a folder swapped by
+// renames and a journal's close are told; once stopped the thread is gone
+// and pushes nothing. Each case runs in a process of its own (one watcher a
 // process, as in the preview).
 #include <gtest/gtest.h>
 
