@@ -33,17 +33,23 @@ std::size_t quante_volte(const std::string& testo, const std::string& cosa)
     return quante;
 }
 
-// Standard error is a pipe of its own: what is said there while the prompt
-// waits shows only by looking again and again.
-bool detto_entro(Terminale& t, const std::string& testo, std::chrono::milliseconds limite)
+// Whether `fatto` comes true within the limit, looked at again and again.
+bool entro(std::chrono::milliseconds limite, const std::function<bool()>& fatto)
 {
     const auto scadenza = std::chrono::steady_clock::now() + limite;
-    while (t.errori().find(testo) == std::string::npos) {
+    while (!fatto()) {
         if (std::chrono::steady_clock::now() > scadenza)
             return false;
         std::this_thread::sleep_for(50ms);
     }
     return true;
+}
+
+// Standard error is a pipe of its own: what is said there while the prompt
+// waits shows only by looking again and again.
+bool detto_entro(Terminale& t, const std::string& testo, std::chrono::milliseconds limite)
+{
+    return entro(limite, [&] { return t.errori().find(testo) != std::string::npos; });
 }
 
 class InPasso : public testing::Test {
@@ -278,21 +284,6 @@ TEST_F(InPasso, UnSalvataggioAltruiDuranteUnaRicaricaNonAcceca)
     if (::access("/usr/bin/strace", X_OK) != 0)
         GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
     const std::string traccia = cartella.file("traccia");
-    const auto quante = [](const std::string& testo, const std::string& parola) {
-        std::size_t n = 0;
-        for (std::size_t p = testo.find(parola); p != std::string::npos; p = testo.find(parola, p + 1))
-            ++n;
-        return n;
-    };
-    const auto entro = [](std::chrono::seconds limite, const std::function<bool()>& fatto) {
-        const auto scadenza = std::chrono::steady_clock::now() + limite;
-        while (!fatto()) {
-            if (std::chrono::steady_clock::now() > scadenza)
-                return false;
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
-    };
     Terminale t({"/usr/bin/strace", "-qq", "-o", traccia, "-P", file, "-e", "trace=close", "-e",
                  "inject=close:delay_exit=1000000", EDITOR_LIVELLI, "--sovrascrivi", "mio.map"},
                 cartella.percorso());
@@ -300,12 +291,12 @@ TEST_F(InPasso, UnSalvataggioAltruiDuranteUnaRicaricaNonAcceca)
     salva_altrove(immagine_di_riga(4, 6));
     // The closes: the start's own read, the guardian's look at the first
     // save, then its reading that save again just before the reload.
-    ASSERT_TRUE(entro(30s, [&] { return quante(contenuto_file(traccia), "close(") >= 3; }))
+    ASSERT_TRUE(entro(30s, [&] { return quante_volte(contenuto_file(traccia), "close(") >= 3; }))
         << "time-out: the guardian did not read the first save again within 30 s\n"
         << contenuto_file(traccia) << t.errori();
     salva_altrove(altrui);
     const std::string ricaricato = "mio.map cambiato sul disco: ricaricato\n";
-    EXPECT_TRUE(entro(30s, [&] { return quante(t.errori(), ricaricato) >= 2; }))
+    EXPECT_TRUE(entro(30s, [&] { return quante_volte(t.errori(), ricaricato) >= 2; }))
         << "time-out: the second save was not reloaded within 30 s\n"
         << t.errori();
     t.digita("save\r");
