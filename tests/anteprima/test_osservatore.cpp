@@ -63,6 +63,16 @@ protected:
         scrivi_file(file, std::string(7400, '\0'));
     }
 
+    // Lets what the last change still stirs come and go, as the main loop
+    // reading the file would, so the next event is the next change's.
+    static void lascia_calmare()
+    {
+        std::this_thread::sleep_for(100ms);
+        file_in_lettura();
+        arriva(EVENTO_FILE, 100ms);
+        file_in_lettura();
+    }
+
     // Whether an event of this type comes within the limit; others are dropped.
     static bool arriva(Uint8 tipo, std::chrono::milliseconds limite)
     {
@@ -129,10 +139,7 @@ TEST_F(Osservatore, UnLegameFisicoContaFinchEIlFile)
     file_in_lettura();
     ASSERT_EQ(std::rename((cartella + "/nuovo").c_str(), file.c_str()), 0);
     EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: the replacement was not told";
-    std::this_thread::sleep_for(100ms);
-    file_in_lettura();
-    arriva(EVENTO_FILE, 100ms);  // whatever the rename still stirred
-    file_in_lettura();
+    lascia_calmare();
     scrivi_in_posto(legame, '\3');
     EXPECT_FALSE(arriva(EVENTO_FILE, 300ms)) << "the old file's write was taken for the followed one's";
     // And the new file itself, written in place by its own name.
@@ -153,10 +160,7 @@ TEST_F(Osservatore, UnaCartellaRinominataAlSuoPostoSiVede)
     ASSERT_TRUE(avvia_osservatore(file.c_str()));
     ASSERT_EQ(std::rename(livelli.c_str(), (cartella + "/vecchi").c_str()), 0);
     EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: the folder moved away was not told";
-    std::this_thread::sleep_for(100ms);
-    file_in_lettura();
-    arriva(EVENTO_FILE, 100ms);  // whatever the move still stirred
-    file_in_lettura();
+    lascia_calmare();
     fs::create_directory(cartella + "/nuovi");
     scrivi_file(cartella + "/nuovi/level.map", std::string(7400, '\1'));
     ASSERT_EQ(std::rename((cartella + "/nuovi").c_str(), livelli.c_str()), 0);
@@ -174,10 +178,7 @@ TEST_F(Osservatore, UnGiornaleChiusoSiRiguardaAncora)
     const int fd = ::open(nome_giornale(file).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: the journal's making was not told";
-    std::this_thread::sleep_for(100ms);
-    file_in_lettura();
-    arriva(EVENTO_FILE, 100ms);  // whatever the making still stirred
-    file_in_lettura();
+    lascia_calmare();
     ::close(fd);
     EXPECT_TRUE(arriva(EVENTO_FILE, 5s)) << "time-out: the journal's close was not told";
     file_in_lettura();
